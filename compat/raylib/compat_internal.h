@@ -1,0 +1,23 @@
+// Shared between the SDL backend and the unit tests' stand-in for it: text layout and memory rules.
+#pragma once
+
+#include "raylib.h"
+
+namespace compat
+{
+
+inline constexpr int TextLineSpacing = 2; // extra pixels between lines of a multi-line text
+
+// Index into font.glyphs for a character; characters the font lacks fall back to '?', then glyph 0.
+int glyphIndex(const Font &font, int codepoint);
+
+// Horizontal advance of a glyph at the font's base size.
+float glyphAdvance(const Font &font, int index);
+
+// Frees the glyph table and rectangles of a font built by LoadFontData/GenImageFontAtlas.
+void releaseFontMemory(Font &font);
+
+// Bytes per pixel of the uncompressed formats this backend produces.
+int bytesPerPixel(int format);
+
+} // namespace compat

@@ -1,0 +1,296 @@
+// Font loading, atlas packing, text measuring and formatting: the parts of the text module that
+// need no window, shared by the SDL backend and the unit tests' stand-in.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compat_internal.h"
+#include "raylib.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace
+{
+constexpr int DefaultGlyphCount = 95; // with no codepoint list: 32 (space) to 126 (tilde)
+constexpr int FirstDefaultCodepoint = 32;
+constexpr unsigned char BitmapThreshold = 128; // FONT_BITMAP: a pixel is either fully on or off
+
+constexpr int TextFormatBuffers = 4;
+constexpr int TextFormatBufferSize = 1024;
+
+void *copyOf(const void *source, std::size_t size)
+{
+    void *copy = std::calloc(size == 0 ? 1 : size, 1);
+    if (source != nullptr && size > 0) {
+        std::memcpy(copy, source, size);
+    }
+    return copy;
+}
+} // namespace
+
+namespace compat
+{
+
+int glyphIndex(const Font &font, int codepoint)
+{
+    const int direct = codepoint - FirstDefaultCodepoint;
+    if (direct >= 0 && direct < font.glyphCount && font.glyphs[direct].value == codepoint) {
+        return direct;
+    }
+    int fallback = 0;
+    for (int i = 0; i < font.glyphCount; ++i) {
+        if (font.glyphs[i].value == codepoint) {
+            return i;
+        }
+        if (font.glyphs[i].value == '?') {
+            fallback = i;
+        }
+    }
+    return fallback;
+}
+
+float glyphAdvance(const Font &font, int index)
+{
+    const GlyphInfo &glyph = font.glyphs[index];
+    if (glyph.advanceX != 0) {
+        return static_cast<float>(glyph.advanceX);
+    }
+    return font.recs[index].width + static_cast<float>(glyph.offsetX);
+}
+
+void releaseFontMemory(Font &font)
+{
+    if (font.glyphs != nullptr) {
+        for (int i = 0; i < font.glyphCount; ++i) {
+            UnloadImage(font.glyphs[i].image);
+        }
+    }
+    std::free(font.glyphs);
+    std::free(font.recs);
+    font.glyphs = nullptr;
+    font.recs = nullptr;
+    font.glyphCount = 0;
+}
+
+int bytesPerPixel(int format)
+{
+    switch (format) {
+    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
+        return 1;
+    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+} // namespace compat
+
+GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, int *codepoints, int codepointCount,
+                        int type, int *glyphCount)
+{
+    if (glyphCount != nullptr) {
+        *glyphCount = 0;
+    }
+    if (fileData == nullptr || dataSize <= 0 || fontSize <= 0) {
+        return nullptr;
+    }
+    stbtt_fontinfo info;
+    const int offset = stbtt_GetFontOffsetForIndex(fileData, 0);
+    if (offset < 0 || !stbtt_InitFont(&info, fileData, offset)) {
+        return nullptr;
+    }
+    const int count = codepointCount > 0 ? codepointCount : DefaultGlyphCount;
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(fontSize));
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+
+    auto *glyphs = static_cast<GlyphInfo *>(std::calloc(static_cast<std::size_t>(count), sizeof(GlyphInfo)));
+    for (int i = 0; i < count; ++i) {
+        GlyphInfo &glyph = glyphs[i];
+        glyph.value = codepoints != nullptr ? codepoints[i] : FirstDefaultCodepoint + i;
+        int advance = 0;
+        int leftBearing = 0;
+        stbtt_GetCodepointHMetrics(&info, glyph.value, &advance, &leftBearing);
+        glyph.advanceX = static_cast<int>(static_cast<float>(advance) * scale);
+
+        int width = 0;
+        int height = 0;
+        unsigned char *pixels =
+            stbtt_GetCodepointBitmap(&info, scale, scale, glyph.value, &width, &height, &glyph.offsetX, &glyph.offsetY);
+        // Offsets are measured from the top of the line, not from the baseline.
+        glyph.offsetY += static_cast<int>(static_cast<float>(ascent) * scale);
+        if (pixels == nullptr || width == 0 || height == 0) {
+            // Blank glyphs (the space) still get a clear box so that every glyph has an image.
+            width = std::max(glyph.advanceX, 1);
+            height = fontSize;
+            glyph.offsetX = 0;
+            glyph.offsetY = 0;
+            glyph.image.data = std::calloc(static_cast<std::size_t>(width * height), 1);
+        } else {
+            const auto size = static_cast<std::size_t>(width * height);
+            if (type == FONT_BITMAP) {
+                for (std::size_t p = 0; p < size; ++p) {
+                    pixels[p] = pixels[p] >= BitmapThreshold ? 255 : 0;
+                }
+            }
+            glyph.image.data = copyOf(pixels, size);
+        }
+        stbtt_FreeBitmap(pixels, nullptr);
+        glyph.image.width = width;
+        glyph.image.height = height;
+        glyph.image.mipmaps = 1;
+        glyph.image.format = PIXELFORMAT_UNCOMPRESSED_GRAYSCALE;
+    }
+    if (glyphCount != nullptr) {
+        *glyphCount = count;
+    }
+    return glyphs;
+}
+
+Image GenImageFontAtlas(const GlyphInfo *glyphs, Rectangle **glyphRecs, int glyphCount, int fontSize, int padding,
+                        int /*packMethod: rows are the only packing here*/)
+{
+    Image atlas{};
+    if (glyphs == nullptr || glyphCount <= 0 || glyphRecs == nullptr) {
+        return atlas;
+    }
+    // Width: the smallest power of two whose square holds every padded glyph box.
+    long area = 0;
+    for (int i = 0; i < glyphCount; ++i) {
+        area += static_cast<long>(glyphs[i].image.width + 2 * padding) * (fontSize + 2 * padding);
+    }
+    int width = 64;
+    while (static_cast<long>(width) * width < area) {
+        width *= 2;
+    }
+
+    auto *recs = static_cast<Rectangle *>(std::calloc(static_cast<std::size_t>(glyphCount), sizeof(Rectangle)));
+    int x = padding;
+    int y = padding;
+    int rowHeight = 0;
+    for (int i = 0; i < glyphCount; ++i) {
+        const Image &image = glyphs[i].image;
+        if (x + image.width + padding > width) {
+            x = padding;
+            y += rowHeight + 2 * padding;
+            rowHeight = 0;
+        }
+        recs[i] = Rectangle{static_cast<float>(x), static_cast<float>(y), static_cast<float>(image.width),
+                            static_cast<float>(image.height)};
+        x += image.width + 2 * padding;
+        rowHeight = std::max(rowHeight, image.height);
+    }
+    const int height = y + rowHeight + padding;
+
+    auto *pixels = static_cast<unsigned char *>(std::calloc(static_cast<std::size_t>(width * height) * 2, 1));
+    for (int i = 0; i < glyphCount; ++i) {
+        const Image &image = glyphs[i].image;
+        const auto *source = static_cast<const unsigned char *>(image.data);
+        for (int row = 0; row < image.height; ++row) {
+            for (int col = 0; col < image.width; ++col) {
+                const int target =
+                    ((static_cast<int>(recs[i].y) + row) * width + static_cast<int>(recs[i].x) + col) * 2;
+                pixels[target] = 255; // white, so that the drawing tint gives the colour
+                pixels[target + 1] = source[row * image.width + col];
+            }
+        }
+    }
+    *glyphRecs = recs;
+    atlas.data = pixels;
+    atlas.width = width;
+    atlas.height = height;
+    atlas.mipmaps = 1;
+    atlas.format = PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA;
+    return atlas;
+}
+
+Image ImageFromImage(Image image, Rectangle rec)
+{
+    Image part{};
+    const int x0 = static_cast<int>(rec.x);
+    const int y0 = static_cast<int>(rec.y);
+    const int width = static_cast<int>(rec.width);
+    const int height = static_cast<int>(rec.height);
+    if (image.data == nullptr || width <= 0 || height <= 0 || x0 < 0 || y0 < 0 || x0 + width > image.width ||
+        y0 + height > image.height) {
+        return part;
+    }
+    const int bpp = compat::bytesPerPixel(image.format);
+    auto *pixels = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(width * height * bpp)));
+    const auto *source = static_cast<const unsigned char *>(image.data);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(row * width * bpp),
+                    source + static_cast<std::ptrdiff_t>(((y0 + row) * image.width + x0) * bpp),
+                    static_cast<std::size_t>(width * bpp));
+    }
+    part.data = pixels;
+    part.width = width;
+    part.height = height;
+    part.mipmaps = 1;
+    part.format = image.format;
+    return part;
+}
+
+void UnloadImage(Image image)
+{
+    std::free(image.data);
+}
+
+Vector2 MeasureTextEx(Font font, const char *text, float fontSize, float spacing)
+{
+    if (text == nullptr || text[0] == '\0' || font.glyphCount == 0) {
+        return Vector2{0, 0};
+    }
+    const float scale = fontSize / static_cast<float>(font.baseSize);
+    float lineWidth = 0;
+    float widest = 0;
+    int lineChars = 0;
+    int mostChars = 0;
+    int lines = 1;
+    for (const char *c = text; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            widest = std::max(widest, lineWidth);
+            mostChars = std::max(mostChars, lineChars);
+            lineWidth = 0;
+            lineChars = 0;
+            ++lines;
+            continue;
+        }
+        lineWidth += compat::glyphAdvance(font, compat::glyphIndex(font, static_cast<unsigned char>(*c)));
+        ++lineChars;
+    }
+    widest = std::max(widest, lineWidth);
+    mostChars = std::max(mostChars, lineChars);
+    const float spaces = mostChars > 0 ? static_cast<float>(mostChars - 1) * spacing : 0;
+    return Vector2{widest * scale + spaces,
+                   fontSize + static_cast<float>(lines - 1) * (fontSize + compat::TextLineSpacing)};
+}
+
+const char *TextFormat(const char *text, ...)
+{
+    // Rotating buffers: a result stays valid until four more calls have been made.
+    static char buffers[TextFormatBuffers][TextFormatBufferSize];
+    static int next = 0;
+    char *buffer = buffers[next];
+    next = (next + 1) % TextFormatBuffers;
+    va_list args;
+    va_start(args, text);
+    std::vsnprintf(buffer, TextFormatBufferSize, text, args);
+    va_end(args);
+    return buffer;
+}
+
+bool CheckCollisionRecs(Rectangle rec1, Rectangle rec2)
+{
+    // Strict: rectangles that only share an edge do not collide.
+    return rec1.x < rec2.x + rec2.width && rec1.x + rec1.width > rec2.x && rec1.y < rec2.y + rec2.height &&
+           rec1.y + rec1.height > rec2.y;
+}

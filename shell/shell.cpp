@@ -1,0 +1,168 @@
+#include "shell.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr int WindowWidth = 768;
+constexpr int WindowHeight = 816;
+constexpr const char *WindowTitle = "Vostrelin Game Collection I";
+constexpr int TargetFps = 144;
+
+constexpr float MenuFirstRowY = 128;
+constexpr float MenuRowHeight = 32;
+constexpr float MenuRowSize = 32;
+constexpr float MenuSelectedRowSize = 33.6f;
+
+void startGame(Shell &shell, const GameModule &game)
+{
+    shell.activeGame = &game;
+    game.init(game.state);
+    shell.state = ShellState::Playing;
+}
+
+void menuStep(Shell &shell, const GameTable &games)
+{
+    drawCentredText("Vostrelin Game Collection", 32, 32, BLACK);
+    drawCentredText("by the Vostrelin developers, 2026, https://vostrelin.example.org", 70, 16, BLACK);
+    drawCentredText("Dedicated to the public domain: no rights reserved (CC0)", 84, 16, BLACK);
+
+    // Up then Down: both in one frame leave the selection where it was.
+    if (IsKeyPressed(KEY_UP)) {
+        shell.selectedRow = (shell.selectedRow + GameCount - 1) % GameCount;
+    }
+    if (IsKeyPressed(KEY_DOWN)) {
+        shell.selectedRow = (shell.selectedRow + 1) % GameCount;
+    }
+    if (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE)) {
+        startGame(shell, games[shell.selectedRow]);
+    }
+
+    // A resting pointer never takes the selection from the keys; only a moving one does.
+    const Vector2 p = GetMousePosition();
+    const bool moved = p.x != shell.lastMenuMouse.x || p.y != shell.lastMenuMouse.y;
+    const bool inside = p.x >= 0 && p.x < CanvasWidth;
+    for (unsigned i = 0; i < GameCount; ++i) {
+        const float rowY = MenuFirstRowY + MenuRowHeight * static_cast<float>(i);
+        if (inside && p.y >= rowY - 16 && p.y < rowY + 16) {
+            if (moved) {
+                shell.selectedRow = i;
+            }
+            if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
+                startGame(shell, games[i]);
+                shell.selectedRow = i;
+                break; // the clicked row and those below it are not drawn this frame
+            }
+        }
+        const bool selected = i == shell.selectedRow;
+        drawCentredText(games[i].name, rowY, selected ? MenuSelectedRowSize : MenuRowSize,
+                        selected ? DARKPURPLE : DARKGRAY);
+    }
+
+    drawCentredText("[Arrows] Select [Enter] Start [ESC] Quit", 520, 16, RAYWHITE);
+    if (IsKeyPressed(KEY_ESCAPE)) {
+        shell.quit = true;
+    }
+    shell.lastMenuMouse = p;
+}
+
+void playingStep(Shell &shell)
+{
+    const GameModule &game = *shell.activeGame;
+    drawCentredText("[P] Pause & Help - [ESC] Main Menu", 527, 16, RAYWHITE);
+    const bool over = game.update(game.state);
+    if (over) {
+        shell.state = ShellState::GameOver;
+    } else if (IsKeyPressed(KEY_P) || !IsWindowFocused()) {
+        shell.state = ShellState::Paused;
+    } else if (IsKeyPressed(KEY_ESCAPE)) {
+        shell.state = ShellState::Menu;
+    }
+    // The game's last frame is drawn once whatever comes next.
+    game.draw(game.state);
+}
+
+void gameOverStep(Shell &shell)
+{
+    const GameModule &game = *shell.activeGame;
+    drawCentredText("GAME OVER", 154, 32, BLACK);
+    drawCentredText(game.statusText(game.state), 186, 16, BLACK);
+    drawCentredText("Press Enter to Continue", 202, 16, BLACK);
+    if (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE)) {
+        shell.state = ShellState::Menu;
+    }
+}
+
+void pausedStep(Shell &shell)
+{
+    const GameModule &game = *shell.activeGame;
+    ClearBackground(DARKGRAY);
+    // The grey fill covers the whole canvas, so the status strip is painted again on top of it.
+    DrawRectangle(0, StatusStripY, CanvasWidth, StatusStripHeight, BLACK);
+    drawCentredText("PAUSED", 170, 32, RAYWHITE);
+    drawCentredText("[P] or [ESC] Resume", 202, 16, RAYWHITE);
+    drawCentredText(game.helpText(game.state), 218, 16, RAYWHITE);
+    if (IsKeyPressed(KEY_P) || IsKeyPressed(KEY_ESCAPE)) {
+        shell.state = ShellState::Playing;
+    }
+}
+} // namespace
+
+void shellFrame(Shell &shell, const GameTable &games, const Canvas &canvas)
+{
+    shell.quit = WindowShouldClose();
+    pointMouseAtCanvas(letterboxRect());
+
+    BeginTextureMode(canvas.target);
+    ClearBackground(RAYWHITE);
+    DrawRectangle(0, StatusStripY, CanvasWidth, StatusStripHeight, BLACK);
+    switch (shell.state) {
+    case ShellState::Menu:
+        menuStep(shell, games);
+        break;
+    case ShellState::Playing:
+        playingStep(shell);
+        break;
+    case ShellState::GameOver:
+        gameOverStep(shell);
+        break;
+    case ShellState::Paused:
+        pausedStep(shell);
+        break;
+    }
+    if (IsKeyPressed(KEY_F)) {
+        shell.showFps = !shell.showFps;
+    }
+    if (shell.showFps) {
+        DrawFPS(16, 0);
+    }
+    EndTextureMode();
+
+    presentCanvas(canvas);
+}
+
+int runShell(const GameTable &games)
+{
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_MSAA_4X_HINT);
+    InitWindow(WindowWidth, WindowHeight, WindowTitle);
+    if (!IsWindowReady()) {
+        std::fputs("Vostrelin Game Collection I: cannot open a window (no display or no usable video driver)\n",
+                   stderr);
+        return 1;
+    }
+    SetWindowMinSize(CanvasWidth, CanvasHeight);
+    SetExitKey(KEY_NULL);
+    Canvas canvas = loadCanvas();
+    buildUiFont();
+    SetTargetFPS(TargetFps);
+
+    Shell shell;
+    while (!shell.quit) {
+        shellFrame(shell, games, canvas);
+    }
+
+    unloadUiFont();
+    unloadCanvas(canvas);
+    CloseWindow();
+    return 0;
+}
