@@ -27,6 +27,7 @@ struct Machine {
     bool closeRequested = false;
     bool failWindow = false;
     bool windowReady = false;
+    bool recording = true;
     int fps = 0;
     unsigned nextTexture = DefaultFontTexture + 1;
     std::set<unsigned> textures;
@@ -43,6 +44,9 @@ bool validKey(int key)
 
 void record(fake::DrawCall call)
 {
+    if (!machine.recording) {
+        return;
+    }
     machine.calls.push_back(std::move(call));
 }
 
@@ -96,6 +100,7 @@ void reset()
     machine.closeRequested = false;
     machine.failWindow = false;
     machine.windowReady = false;
+    machine.recording = true;
     machine.fps = 0;
     machine.textures.clear();
     machine.calls.clear();
@@ -180,6 +185,11 @@ void requestClose()
 void failWindowCreation(bool fail)
 {
     machine.failWindow = fail;
+}
+
+void setRecording(bool on)
+{
+    machine.recording = on;
 }
 
 const std::vector<DrawCall> &calls()
@@ -485,6 +495,9 @@ void UnloadFont(Font font)
 
 void DrawTextEx(Font font, const char *text, Vector2 position, float fontSize, float /*spacing*/, Color tint)
 {
+    if (!machine.recording) {
+        return; // keeping the text would allocate
+    }
     fake::DrawCall call = drawCall(fake::Call::Text);
     call.text = text;
     call.from = position;

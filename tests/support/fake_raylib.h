@@ -65,6 +65,10 @@ void setFocused(bool focused);
 void requestClose();
 void failWindowCreation(bool fail); // the next InitWindow leaves IsWindowReady false
 
+// Recording is on after reset(); switched off, drawing calls are still accepted but not kept, so
+// that a test can count the allocations of a frame without counting the recorder's own.
+void setRecording(bool on);
+
 const std::vector<DrawCall> &calls();
 std::vector<DrawCall> callsOf(Call kind);
 void clearCalls();
