@@ -1,11 +1,56 @@
-// Stand-in until the game lands: shows its name and never ends.
+// "Bricks & Paddle": a paddle with inertia, a ball that rests on it until the player aims and
+// launches it, a wall of 14 x 8 bricks with one or two hit points each, and three balls.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "raylib.h"
+
+inline constexpr int BrickColumns = 14;
+inline constexpr int BrickRows = 8;
+inline constexpr std::size_t BrickCount = BrickColumns * BrickRows;
+
+struct Paddle {
+    Rectangle rect;
+    float velocity;     // px/s, negative to the left
+    float acceleration; // per frame while a direction key is held
+    float deceleration; // per frame towards zero while no direction key is held
+    float maxSpeed;
+};
+
+struct Ball {
+    Rectangle rect;
+    float angle; // radians; the ball moves along (cos angle, sin angle), so pi/2 is straight down
+    float speed; // px/s
+};
+
+struct Brick {
+    Rectangle rect;
+    std::uint8_t hitPoints; // 0 once destroyed
+};
+
 struct BricksState {
-    float time;
+    std::uint32_t points;
+    float time; // seconds with the ball in play
+    Paddle paddle;
+    Ball ball;
+    std::array<Brick, BrickCount> bricks; // row by row from the top, left to right
+    std::uint16_t lives;                  // the ball in play included
+    bool launched;                        // false while the ball rests on the paddle and the player aims
 };
 
 void bricksInit(BricksState &state);
+
+// One frame; true once the game is over.
 bool bricksUpdate(BricksState &state);
+
+// The last step of an update in play: hits at most one brick; true when the wall is cleared.
+bool brickStep(BricksState &state);
+
+// The direction the paddle sends a ball whose centre is at centreX: 30 degrees either side of up.
+float paddleBounceAngle(float centreX, Rectangle paddleRect);
+
 void bricksDraw(const BricksState &state);
 const char *bricksStatusText(const BricksState &state);
