@@ -15,7 +15,7 @@ BricksState bricksBlock;
 
 const GameTable GameList = {
     makeGameModule<snakeInit, snakeUpdate, snakeDraw, snakeStatusText, snakeStatusText>("Snake", snakeBlock),
-    makeGameModule<tetrominoInit, tetrominoUpdate, tetrominoDraw, tetrominoStatusText, tetrominoStatusText>(
+    makeGameModule<tetrominoInit, tetrominoUpdate, tetrominoDraw, tetrominoHelpText, tetrominoStatusText>(
         "Tetromino Drop", tetrominoBlock),
     makeGameModule<pillsInit, pillsUpdate, pillsDraw, pillsStatusText, pillsStatusText>("Pills & Viruses", pillsBlock),
     makeGameModule<bricksInit, bricksUpdate, bricksDraw, bricksStatusText, bricksStatusText>("Bricks & Paddle",

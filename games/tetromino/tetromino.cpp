@@ -1,25 +1,391 @@
 #include "tetromino.h"
 
+#include <algorithm>
+
 #include "canvas.h"
+#include "random.h"
 #include "raylib.h"
+
+using namespace tetromino;
+
+namespace
+{
+constexpr std::int16_t SpawnX = 15; // well columns 4 to 7
+constexpr std::int16_t SpawnY = 4;  // box rows 2 and 3 on well rows 0 and 1
+constexpr float StartSpeed = 2.0f;  // rows per second
+constexpr float SpeedGainPerRow = 0.01f;
+constexpr float SoftDropFactor = 4.0f;
+constexpr float RepeatPeriod = 0.25f; // seconds an arrow is held before it moves again
+constexpr std::uint8_t RowBits = 0x0F;
+constexpr std::array<std::uint32_t, 5> PointsForRows{0, 1, 3, 5, 8};
+
+constexpr int WellPixelLeft = WellLeftColumn * CellSize;
+constexpr int WellPixelTop = WellTopRow * CellSize;
+constexpr float NextPieceX = 240;
+constexpr float NextPieceY = 16; // three cells above the spawn box, so the two never overlap
+
+constexpr const char *StatusFormat = "Time: %.1f   Points: %i   Rows: %i";
+constexpr const char *HelpFormat = "Time: %.1f   Points: %i   Rows: %i\n[A] / [D]: Turn\n[Arrows]: Move\n[Space]: Drop";
+constexpr const char *StartPrompt = "Press [Space] to start!";
+
+const PieceBox &currentBox(const TetrominoState &state)
+{
+    return state.piece.rotations[state.rotation];
+}
+
+bool cellSet(std::uint8_t rowByte, int column)
+{
+    return (rowByte >> (BoxSize - 1 - column) & 1u) != 0;
+}
+
+// The number of the highest and of the lowest set bit of a non-zero row.
+int highestBit(std::uint8_t rowByte)
+{
+    int bit = BoxSize - 1;
+    while ((rowByte >> bit & 1u) == 0) {
+        --bit;
+    }
+    return bit;
+}
+
+int lowestBit(std::uint8_t rowByte)
+{
+    int bit = 0;
+    while ((rowByte >> bit & 1u) == 0) {
+        ++bit;
+    }
+    return bit;
+}
+
+std::uint16_t wellBit(int canvasColumn)
+{
+    return static_cast<std::uint16_t>(1u << (canvasColumn - WellLeftColumn));
+}
+
+void moveUnlessBlocked(TetrominoState &state, std::int16_t dx)
+{
+    if (!shiftBlocked(state, dx, state.well)) {
+        state.x += dx;
+    }
+}
+
+// A turn is tried in place and after a single push back inside the side walls, nothing more.
+bool turn(TetrominoState &state)
+{
+    std::uint64_t rotation = 0;
+    if (IsKeyPressed(KEY_A)) {
+        rotation = (state.rotation - 1) % RotationCount; // unsigned wrap-around still lands on 3
+    } else if (IsKeyPressed(KEY_D)) {
+        rotation = (state.rotation + 1) % RotationCount;
+    } else {
+        return false;
+    }
+    const std::uint64_t oldRotation = state.rotation;
+    const std::int16_t oldX = state.x;
+    const PieceBounds oldBounds = state.bounds;
+    state.rotation = rotation;
+    computeBounds(state);
+    state.x += sideOverflow(state);
+    if (collides(state, state.well)) {
+        state.rotation = oldRotation;
+        state.x = oldX;
+        state.bounds = oldBounds;
+    }
+    return true;
+}
+
+void singleMove(TetrominoState &state)
+{
+    const bool left = IsKeyPressed(KEY_LEFT);
+    const bool right = IsKeyPressed(KEY_RIGHT);
+    if (left && right) {
+        state.repeatTimer = 0;
+    } else if (left) {
+        moveUnlessBlocked(state, -1);
+        state.repeatTimer = 0;
+    } else if (right) {
+        moveUnlessBlocked(state, +1);
+        state.repeatTimer = 0;
+    }
+}
+
+void repeatMove(TetrominoState &state, float dt, std::int16_t dx)
+{
+    state.repeatTimer += dt;
+    if (state.repeatTimer > RepeatPeriod) {
+        moveUnlessBlocked(state, dx);
+        state.repeatTimer = 0;
+    }
+}
+
+void heldMove(TetrominoState &state, float dt)
+{
+    const bool left = IsKeyDown(KEY_LEFT);
+    const bool right = IsKeyDown(KEY_RIGHT);
+    if (left && right) {
+        state.repeatTimer = 0;
+    } else if (left) {
+        repeatMove(state, dt, -1);
+    } else if (right) {
+        repeatMove(state, dt, +1);
+    }
+}
+
+// The frame that locks never reports the end; the next one that locks nothing does.
+bool lock(TetrominoState &state)
+{
+    state.fallProgress = 0;
+    lockPiece(state);
+    clearFullRows(state);
+    spawnPiece(state);
+    return false;
+}
+} // namespace
+
+void computeBounds(TetrominoState &state)
+{
+    const PieceBox &box = currentBox(state);
+    std::int16_t minCol = BoxSize;
+    std::int16_t maxCol = -1;
+    for (const std::uint8_t row : box) {
+        const std::uint8_t bits = row & RowBits;
+        if (bits == 0) {
+            continue;
+        }
+        const auto leftmost = static_cast<std::int16_t>(BoxSize - 1 - highestBit(bits));
+        const auto rightmost = static_cast<std::int16_t>(BoxSize - 1 - lowestBit(bits));
+        minCol = std::min(minCol, leftmost);
+        maxCol = std::max(maxCol, rightmost);
+    }
+    state.bounds = PieceBounds{minCol, maxCol};
+}
+
+std::int16_t sideOverflow(const TetrominoState &state)
+{
+    if (state.x + state.bounds.minCol < WellLeftColumn) {
+        return +1;
+    }
+    if (state.x + state.bounds.maxCol > WellRightColumn) {
+        return -1;
+    }
+    return 0;
+}
+
+bool collides(const TetrominoState &state, const Well &well)
+{
+    const PieceBox &box = currentBox(state);
+    for (int i = 0; i < BoxSize; ++i) {
+        const std::uint8_t bits = box[i] & RowBits;
+        if (bits == 0) {
+            continue;
+        }
+        const int cy = state.y + i;
+        if (cy > WellBottomRow) {
+            return true;
+        }
+        if (cy < WellTopRow) {
+            continue;
+        }
+        std::uint16_t mask = 0;
+        for (int j = 0; j < BoxSize; ++j) {
+            if (!cellSet(bits, j)) {
+                continue;
+            }
+            const int cx = state.x + j;
+            if (cx < WellLeftColumn || cx > WellRightColumn) {
+                return true;
+            }
+            mask |= wellBit(cx);
+        }
+        if ((mask & well[cy - WellTopRow]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool shiftBlocked(TetrominoState &state, std::int16_t dx, const Well &well)
+{
+    const std::int16_t x = state.x;
+    state.x += dx;
+    bool blocked = true;
+    if (sideOverflow(state) == 0) {
+        blocked = collides(state, well);
+    }
+    state.x = x;
+    return blocked;
+}
+
+bool fallBlocked(TetrominoState &state, const Well &well)
+{
+    const std::int16_t y = state.y;
+    ++state.y;
+    const bool blocked = collides(state, well);
+    state.y = y;
+    return blocked;
+}
+
+void lockPiece(TetrominoState &state)
+{
+    const PieceBox &box = currentBox(state);
+    for (int i = 0; i < BoxSize; ++i) {
+        const std::uint8_t bits = box[i] & RowBits;
+        if (bits == 0) {
+            continue;
+        }
+        const int cy = state.y + i;
+        if (cy < WellTopRow || cy > WellBottomRow) {
+            continue; // cells above the well are lost
+        }
+        std::uint16_t mask = 0;
+        for (int j = 0; j < BoxSize; ++j) {
+            const int cx = state.x + j;
+            if (cellSet(bits, j) && cx >= WellLeftColumn && cx <= WellRightColumn) {
+                mask |= wellBit(cx);
+            }
+        }
+        state.well[cy - WellTopRow] |= mask;
+    }
+}
+
+void clearFullRows(TetrominoState &state)
+{
+    std::uint32_t count = 0;
+    int write = WellRows - 1;
+    for (int read = WellRows - 1; read >= 0; --read) {
+        if (state.well[read] == FullRow) {
+            ++count;
+            ++state.rows;
+            continue;
+        }
+        state.well[write] = state.well[read];
+        --write;
+    }
+    for (; write >= 0; --write) {
+        state.well[write] = 0;
+    }
+    if (count == 0) {
+        return;
+    }
+    // A piece spans at most four rows and earlier full rows are already gone.
+    state.points += PointsForRows[count];
+    state.speed += static_cast<float>(count) * SpeedGainPerRow;
+}
+
+void spawnPiece(TetrominoState &state)
+{
+    if (state.started) {
+        state.piece = state.nextPiece;
+    } else {
+        state.piece = pieceTable[randomRange(state.random, 0, PieceCount)];
+    }
+    state.x = SpawnX;
+    state.y = SpawnY;
+    state.rotation = 0;
+    computeBounds(state);
+    std::uint64_t k = 0;
+    do {
+        k = randomRange(state.random, 0, PieceCount);
+    } while ((pieceTable[k].id & 7u) == (state.piece.id & 7u));
+    state.nextPiece = pieceTable[k];
+}
 
 void tetrominoInit(TetrominoState &state)
 {
+    state.points = 0;
+    state.rows = 0;
     state.time = 0;
+    state.fallProgress = 0;
+    state.repeatTimer = 0;
+    state.well.fill(0);
+    state.started = false;
+    state.speed = StartSpeed;
+    seed(state.random, clockSeed());
+    spawnPiece(state);
 }
 
 bool tetrominoUpdate(TetrominoState &state)
 {
-    state.time += GetFrameTime();
-    return false;
+    const float dt = GetFrameTime();
+    if (!state.started) {
+        // The Space that starts the game does not also drop the piece.
+        if (IsKeyPressed(KEY_SPACE)) {
+            state.started = true;
+        }
+        return false;
+    }
+    state.time += dt;
+
+    if (!turn(state)) {
+        singleMove(state);
+    }
+    const float gravity = IsKeyDown(KEY_DOWN) ? state.speed * SoftDropFactor : state.speed;
+    heldMove(state, dt);
+
+    if (IsKeyPressed(KEY_SPACE)) {
+        while (!fallBlocked(state, state.well)) {
+            ++state.y;
+        }
+        return lock(state);
+    }
+
+    // A resting piece locks only when its next fall is due, so it can still be moved until then.
+    state.fallProgress = state.fallProgress + dt * gravity;
+    while (state.fallProgress >= 1.0f) {
+        if (fallBlocked(state, state.well)) {
+            return lock(state);
+        }
+        ++state.y;
+        state.fallProgress -= 1.0f;
+    }
+    return state.well[0] != 0;
 }
 
-void tetrominoDraw(const TetrominoState &)
+void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour)
 {
-    drawCentredText("Tetromino", 240, 32, DARKGRAY);
+    const PieceBox &box = shape.rotations[rotation];
+    for (int i = 0; i < BoxSize; ++i) {
+        for (int j = 0; j < BoxSize; ++j) {
+            if (cellSet(box[i], j)) {
+                DrawRectangleRec(Rectangle{px + static_cast<float>(CellSize * j), py + static_cast<float>(CellSize * i),
+                                           CellSize, CellSize},
+                                 colour);
+            }
+        }
+    }
+}
+
+void tetrominoDraw(const TetrominoState &state)
+{
+    DrawRectangle(0, 0, PlayAreaSize, PlayAreaSize, DARKGRAY);
+    DrawRectangle(WellPixelLeft, WellPixelTop, WellColumns * CellSize, WellRows * CellSize, RAYWHITE);
+    for (int r = 0; r < WellRows; ++r) {
+        if (state.well[r] == 0) {
+            continue;
+        }
+        for (int k = 0; k < WellColumns; ++k) {
+            if ((state.well[r] >> k & 1u) != 0) {
+                DrawRectangle(WellPixelLeft + CellSize * k, WellPixelTop + CellSize * r, CellSize, CellSize,
+                              DARKPURPLE);
+            }
+        }
+    }
+    const auto px = static_cast<std::int16_t>(CellSize * state.x);
+    const auto py = static_cast<std::int16_t>(CellSize * state.y);
+    drawPiece(state.piece, state.rotation, static_cast<float>(px), static_cast<float>(py), PURPLE);
+    drawPiece(state.nextPiece, 0, NextPieceX, NextPieceY, DARKPURPLE);
+    const char *line = state.started ? tetrominoStatusText(state) : StartPrompt;
+    drawCentredText(line, StatusLineY, StatusLineSize, RAYWHITE);
+}
+
+const char *tetrominoHelpText(const TetrominoState &state)
+{
+    return TextFormat(HelpFormat, static_cast<double>(state.time), static_cast<int>(state.points),
+                      static_cast<int>(state.rows));
 }
 
 const char *tetrominoStatusText(const TetrominoState &state)
 {
-    return TextFormat("Time: %.1f", static_cast<double>(state.time));
+    return TextFormat(StatusFormat, static_cast<double>(state.time), static_cast<int>(state.points),
+                      static_cast<int>(state.rows));
 }

@@ -1,11 +1,97 @@
-// Stand-in until the game lands: shows its name and never ends.
+// "Tetromino Drop": seven pieces fall into a 10 x 18 well; full rows are removed and score.
 #pragma once
 
-struct TetrominoState {
-    float time;
+#include <array>
+#include <cstdint>
+
+#include "random.h"
+#include "raylib.h"
+
+namespace tetromino
+{
+// Positions are canvas cells of 16 x 16 pixels. The well occupies canvas columns 11 to 20 and
+// rows 6 to 23; a piece may have cells in the rows above it, but nothing is stored there.
+inline constexpr int CellSize = 16;
+inline constexpr int WellColumns = 10;
+inline constexpr int WellRows = 18;
+inline constexpr int WellLeftColumn = 11;
+inline constexpr int WellRightColumn = WellLeftColumn + WellColumns - 1;
+inline constexpr int WellTopRow = 6;
+inline constexpr int WellBottomRow = WellTopRow + WellRows - 1;
+inline constexpr std::uint16_t FullRow = (1u << WellColumns) - 1;
+
+inline constexpr int PieceCount = 7;
+inline constexpr int RotationCount = 4;
+inline constexpr int BoxSize = 4;
+
+// One well row per mask, top row first; bit k is well column k, counted from the left.
+using Well = std::array<std::uint16_t, WellRows>;
+
+// A 4 x 4 box as one byte per row, top row first; bit 3 is the leftmost column, bit 0 the rightmost.
+using PieceBox = std::array<std::uint8_t, BoxSize>;
+} // namespace tetromino
+
+struct PieceShape {
+    std::uint8_t id;
+    // Rotation r + 1 is rotation r turned a quarter clockwise.
+    std::array<tetromino::PieceBox, tetromino::RotationCount> rotations;
 };
 
+inline constexpr std::array<PieceShape, tetromino::PieceCount> pieceTable{{
+    {0, {{{0x00, 0x00, 0x0F, 0x00}, {0x04, 0x04, 0x04, 0x04}, {0x00, 0x00, 0x0F, 0x00}, {0x04, 0x04, 0x04, 0x04}}}},
+    {1, {{{0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}}}},
+    {2, {{{0x00, 0x00, 0x0E, 0x04}, {0x00, 0x04, 0x0C, 0x04}, {0x00, 0x04, 0x0E, 0x00}, {0x00, 0x04, 0x06, 0x04}}}},
+    {3, {{{0x00, 0x00, 0x06, 0x0C}, {0x00, 0x08, 0x0C, 0x04}, {0x00, 0x00, 0x06, 0x0C}, {0x00, 0x08, 0x0C, 0x04}}}},
+    {4, {{{0x00, 0x00, 0x0C, 0x06}, {0x00, 0x04, 0x0C, 0x08}, {0x00, 0x00, 0x0C, 0x06}, {0x00, 0x04, 0x0C, 0x08}}}},
+    {5, {{{0x00, 0x00, 0x0E, 0x02}, {0x00, 0x04, 0x04, 0x0C}, {0x00, 0x08, 0x0E, 0x00}, {0x00, 0x06, 0x04, 0x04}}}},
+    {6, {{{0x00, 0x00, 0x0E, 0x08}, {0x00, 0x0C, 0x04, 0x04}, {0x00, 0x02, 0x0E, 0x00}, {0x00, 0x04, 0x04, 0x06}}}},
+}};
+
+static_assert(sizeof(PieceShape) == 17);
+static_assert(sizeof(pieceTable) == 119);
+
+// The leftmost and rightmost filled box columns of one rotation.
+struct PieceBounds {
+    std::int16_t minCol;
+    std::int16_t maxCol;
+};
+
+struct TetrominoState {
+    std::uint64_t rotation; // 0 to 3
+    std::int16_t x;         // canvas column of the box's left edge
+    std::int16_t y;         // canvas row of the box's top edge
+    PieceBounds bounds;     // of `rotation` of `piece`
+    PieceShape piece;
+    RandomSource random;
+    std::uint32_t points;
+    std::uint32_t rows; // removed so far
+    float time;         // seconds of play since the start key
+    float fallProgress; // rows of gravity towards the next one-row fall, below 1 between frames
+    float speed;        // gravity in rows per second
+    float repeatTimer;  // seconds an arrow has been held since the last move it caused
+    tetromino::Well well;
+    bool started; // false until Space begins the game
+    PieceShape nextPiece;
+};
+
+// The well: every operation reads the falling piece from the state.
+void computeBounds(TetrominoState &state);
+// The one-column push that brings the piece back inside the side walls: +1, -1 or 0.
+std::int16_t sideOverflow(const TetrominoState &state);
+// Floor, side walls and filled cells; rows of the piece above the well are not tested.
+bool collides(const TetrominoState &state, const tetromino::Well &well);
+bool shiftBlocked(TetrominoState &state, std::int16_t dx, const tetromino::Well &well);
+bool fallBlocked(TetrominoState &state, const tetromino::Well &well);
+void lockPiece(TetrominoState &state);
+void clearFullRows(TetrominoState &state);
+
+// The rules.
+void spawnPiece(TetrominoState &state);
 void tetrominoInit(TetrominoState &state);
 bool tetrominoUpdate(TetrominoState &state);
+
+// Drawing and texts.
 void tetrominoDraw(const TetrominoState &state);
+void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour);
+const char *tetrominoHelpText(const TetrominoState &state);
 const char *tetrominoStatusText(const TetrominoState &state);
