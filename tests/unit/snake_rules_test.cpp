@@ -491,12 +491,15 @@ TEST_P(SnakePace, DependsOnTheTimeOfTheStep)
     EXPECT_EQ(state.stepSpeed, 16.0f / state.stepInterval);
 }
 
+// The law's range is 0.15 - 0.05 in single precision, a unit in the last place above 0.1f; two
+// seconds in, that unit shows in the interval.
+const float Range = std::nextafter(0.1f, 1.0f);
+
 INSTANTIATE_TEST_SUITE_P(Times, SnakePace,
-                         testing::Values(
-                             // 0.05 + (0.15 - 0.05) in single precision, a unit in the last place above 0.1f.
-                             PaceCase{"AtZero", 0.0f, 0.05f + std::nextafter(0.1f, 1.0f), 0.0f},
-                             PaceCase{"AtHalfLife", std::log(2.0f) / 0.0018f, 0.1f, 1e-6f},
-                             PaceCase{"LongAfter", 10000.0f, 0.05f, 1e-6f}),
+                         testing::Values(PaceCase{"AtZero", 0.0f, 0.05f + Range, 0.0f},
+                                         PaceCase{"TwoSecondsIn", 2.0f, 0.05f + Range *std::exp(-0.0018f * 2.0f), 0.0f},
+                                         PaceCase{"AtHalfLife", std::log(2.0f) / 0.0018f, 0.1f, 1e-6f},
+                                         PaceCase{"LongAfter", 10000.0f, 0.05f, 1e-6f}),
                          caseName<PaceCase>);
 
 class SnakeRing : public testing::TestWithParam<std::uint64_t>
