@@ -197,11 +197,15 @@ void pollInput()
             break;
         case SDL_KEYDOWN: {
             const int key = keyFromScancode(event.key.keysym.scancode);
-            if (key == KEY_NULL || event.key.repeat != 0) {
+            if (key == KEY_NULL) {
                 break;
             }
+            // A press is a key going down that was up; SDL's own repeat flag is not trusted for
+            // this, since it also marks the first press of a key whose state SDL already knew.
+            if (!backend.keyDown[key]) {
+                backend.keyPressed[key] = true;
+            }
             backend.keyDown[key] = true;
-            backend.keyPressed[key] = true;
             if (key == backend.exitKey) {
                 backend.closeRequested = true;
             }
@@ -331,6 +335,31 @@ bool isInvisibleDriver(const char *driver)
     return name.empty() || name == "dummy" || name == "offscreen" || name == "evdev";
 }
 
+// Tries the video drivers SDL offers, in its order, skipping those that cannot show a window here.
+// Wayland without a runtime directory cannot connect, and its client library would print an error
+// of its own while trying.
+bool initVideo()
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    const auto set = [](const char *name) {
+        const char *value = SDL_getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    const bool waylandReachable = set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char *name = SDL_GetVideoDriver(i);
+        if (isInvisibleDriver(name) || (std::string_view(name) == "wayland" && !waylandReachable)) {
+            continue;
+        }
+        if (SDL_VideoInit(name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool createWindow(int width, int height, const char *title)
 {
     const bool multisample = (backend.configFlags & FLAG_MSAA_4X_HINT) != 0;
@@ -390,12 +419,10 @@ void InitWindow(int width, int height, const char *title)
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return;
-    }
     // Without a real display there is no window to show; an invisible stand-in would hide that.
-    if (isInvisibleDriver(SDL_GetCurrentVideoDriver()) || !createWindow(width, height, title)) {
+    if (!initVideo() || isInvisibleDriver(SDL_GetCurrentVideoDriver()) || !createWindow(width, height, title)) {
         destroyWindow();
+        SDL_VideoQuit();
         SDL_Quit();
         return;
     }
@@ -477,6 +504,7 @@ void CloseWindow(void)
         releaseTexture(id);
     }
     destroyWindow();
+    SDL_VideoQuit();
     SDL_Quit();
     backend.ready = false;
     traceLog("Window closed");

@@ -1,0 +1,83 @@
+// Reading a screenshot in canvas coordinates, whatever the window size: the canvas is found where
+// the letterbox puts it, and canvas pixels are looked up at their centres.
+#pragma once
+
+#include <algorithm>
+
+#include "x11_session.h"
+
+namespace e2e
+{
+
+class CanvasView
+{
+  public:
+    explicit CanvasView(const Screenshot &shot) : shot_(shot)
+    {
+        scale_ = std::min(static_cast<float>(shot.width) / 512.0f, static_cast<float>(shot.height) / 544.0f);
+        x0_ = (static_cast<float>(shot.width) - 512 * scale_) * 0.5f;
+        y0_ = (static_cast<float>(shot.height) - 544 * scale_) * 0.5f;
+    }
+
+    Rgb at(float x, float y) const
+    {
+        return shot_.at(static_cast<int>(x0_ + (x + 0.5f) * scale_), static_cast<int>(y0_ + (y + 0.5f) * scale_));
+    }
+
+    // Window pixels near `colour` inside the canvas rectangle [x0, x1) x [y0, y1).
+    int count(float x0, float y0, float x1, float y1, Rgb colour, int tolerance = 6) const
+    {
+        return shot_.count(static_cast<int>(x0_ + x0 * scale_), static_cast<int>(y0_ + y0 * scale_),
+                           static_cast<int>(x0_ + x1 * scale_), static_cast<int>(y0_ + y1 * scale_), colour, tolerance);
+    }
+
+    // How many of a 16 x 16 grid of sample points over the play area are near `colour`.
+    int playAreaSamples(Rgb colour, int tolerance = 6) const
+    {
+        int n = 0;
+        for (int i = 0; i < 16; ++i) {
+            for (int j = 0; j < 16; ++j) {
+                n += near(at(static_cast<float>(16 + 32 * i), static_cast<float>(16 + 32 * j)), colour, tolerance) ? 1
+                                                                                                                   : 0;
+            }
+        }
+        return n;
+    }
+
+  private:
+    const Screenshot &shot_;
+    float scale_ = 1;
+    float x0_ = 0;
+    float y0_ = 0;
+};
+
+// The menu row drawn in DARKPURPLE, or -1 when none is. Descenders of a row reach into the band
+// of the row below, so the row with the most purple wins.
+inline int selectedRow(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    int selected = -1;
+    int most = 50;
+    for (int row = 0; row < 4; ++row) {
+        const auto top = static_cast<float>(128 + 32 * row);
+        const int purple = view.count(0, top, 512, top + 32, tinted(112, 31, 126), 12);
+        if (purple > most) {
+            most = purple;
+            selected = row;
+        }
+    }
+    return selected;
+}
+
+// A game that draws nothing on the play area: Pills & Viruses.
+inline bool showsEmptyPlayArea(const Screenshot &shot)
+{
+    return CanvasView(shot).playAreaSamples(tinted(245, 245, 245)) == 256;
+}
+
+inline bool showsPauseScreen(const Screenshot &shot)
+{
+    return CanvasView(shot).playAreaSamples(tinted(80, 80, 80)) > 230;
+}
+
+} // namespace e2e

@@ -1,0 +1,166 @@
+// The shell in a real window: menu, keys, mouse, pause screen, letterbox, quitting.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "e2e_canvas.h"
+#include "x11_session.h"
+
+namespace e2e
+{
+namespace
+{
+
+class Shell : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
+        program.focus();
+    }
+
+    // Saves the screen for a failing check to look at afterwards.
+    void TearDown() override
+    {
+        if (HasFailure() && program.running()) {
+            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+        }
+    }
+
+    // Presses of one key within one frame count once, so each press waits for its effect.
+    bool selectRow(const char *key, int row)
+    {
+        program.tap(key);
+        return program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; });
+    }
+
+    Program program;
+};
+
+TEST_F(Shell, OpensTheMenuInA768By816WindowWithTheFirstRowSelected)
+{
+    int width = 0;
+    int height = 0;
+    program.windowSize(width, height);
+    EXPECT_EQ(width, 768);
+    EXPECT_EQ(height, 816);
+
+    Screenshot shot;
+    EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; }, 5s, &shot));
+    const CanvasView view(shot);
+    EXPECT_TRUE(near(view.at(5, 300), tinted(245, 245, 245))) << describe(view.at(5, 300));
+    EXPECT_TRUE(near(view.at(5, 530), Rgb{0, 0, 0})) << "status strip " << describe(view.at(5, 530));
+    EXPECT_GT(view.count(0, 32, 512, 64, Rgb{0, 0, 0}), 200) << "title";
+    EXPECT_GT(view.count(0, 518, 512, 540, tinted(245, 245, 245), 30), 100) << "key hint";
+}
+
+TEST_F(Shell, ArrowKeysMoveTheHighlightWithWrapAround)
+{
+    EXPECT_TRUE(selectRow("Down", 1));
+    EXPECT_TRUE(selectRow("Up", 0));
+    EXPECT_TRUE(selectRow("Up", 3));
+    EXPECT_TRUE(selectRow("Down", 0));
+}
+
+TEST_F(Shell, PillsStartsPausesResumesAndLeavesToTheMenu)
+{
+    ASSERT_TRUE(selectRow("Down", 1));
+    ASSERT_TRUE(selectRow("Down", 2));
+    program.tap("Return");
+    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea)) << "Pills & Viruses did not start";
+
+    program.tap("p");
+    Screenshot shot;
+    ASSERT_TRUE(program.waitFor(showsPauseScreen, 5s, &shot)) << "no pause screen";
+    const CanvasView view(shot);
+    EXPECT_GT(view.count(0, 170, 512, 202, tinted(245, 245, 245), 30), 200) << "PAUSED";
+    EXPECT_GT(view.count(0, 202, 512, 234, tinted(245, 245, 245), 30), 100) << "resume hint and help text";
+    EXPECT_TRUE(near(view.at(3, 530), Rgb{0, 0, 0})) << "the status strip stays black";
+
+    program.tap("Escape");
+    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea)) << "Esc did not resume";
+    program.tap("Escape");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; })) << "not back in the menu";
+    program.tap("Escape");
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+TEST_F(Shell, LosingTheFocusPausesAndRegainingItDoesNotResume)
+{
+    ASSERT_TRUE(selectRow("Down", 1));
+    ASSERT_TRUE(selectRow("Down", 2));
+    program.tap("space");
+    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea));
+    program.unfocus();
+    ASSERT_TRUE(program.waitFor(showsPauseScreen));
+    program.focus();
+    std::this_thread::sleep_for(300ms); // nothing to wait for: the pause screen must simply stay
+    EXPECT_TRUE(showsPauseScreen(program.screenshot()));
+    program.tap("p");
+    EXPECT_TRUE(program.waitFor(showsEmptyPlayArea));
+}
+
+TEST_F(Shell, FTogglesTheFrameRateCounter)
+{
+    const auto counterPixels = [](const Screenshot &s) {
+        return CanvasView(s).count(16, 0, 120, 20, tinted(0, 158, 47), 40) +
+               CanvasView(s).count(16, 0, 120, 20, tinted(255, 161, 0), 40) +
+               CanvasView(s).count(16, 0, 120, 20, tinted(230, 41, 55), 40);
+    };
+    ASSERT_EQ(counterPixels(program.screenshot()), 0);
+    program.tap("f");
+    EXPECT_TRUE(program.waitFor([&](const Screenshot &s) { return counterPixels(s) > 10; }));
+    program.tap("f");
+    EXPECT_TRUE(program.waitFor([&](const Screenshot &s) { return counterPixels(s) == 0; }));
+}
+
+TEST_F(Shell, MouseHoverSelectsAndClickStartsTheRowUnderThePointer)
+{
+    // Row 2 covers canvas y 176 to 207; the window shows the canvas at scale 1.5.
+    program.movePointer(384, 290);
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; }));
+    program.click();
+    EXPECT_TRUE(program.waitFor(showsEmptyPlayArea)) << "the click did not start Pills & Viruses";
+}
+
+TEST_F(Shell, AWiderWindowShowsTheCanvasBetweenBlackBars)
+{
+    program.resize(1024, 816);
+    Screenshot shot;
+    ASSERT_TRUE(program.waitFor(
+        [](const Screenshot &s) {
+            return s.width == 1024 && near(s.at(126, 400), Rgb{0, 0, 0}) && near(s.at(130, 400), tinted(245, 245, 245));
+        },
+        5s, &shot));
+    for (int y : {0, 400, 815}) {
+        EXPECT_TRUE(near(shot.at(0, y), Rgb{0, 0, 0}));
+        EXPECT_TRUE(near(shot.at(126, y), Rgb{0, 0, 0})) << describe(shot.at(126, y));
+        EXPECT_TRUE(near(shot.at(897, y), Rgb{0, 0, 0})) << describe(shot.at(897, y));
+        EXPECT_TRUE(near(shot.at(1023, y), Rgb{0, 0, 0}));
+    }
+    EXPECT_TRUE(near(shot.at(130, 400), tinted(245, 245, 245)));
+    EXPECT_TRUE(near(shot.at(893, 400), tinted(245, 245, 245)));
+    // The menu still answers the pointer through the moved canvas: row 3 at canvas (256, 224).
+    program.movePointer(128 + 384, 336);
+    EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }));
+}
+
+TEST_F(Shell, ClosingTheWindowEndsTheProgramWithExitCodeZero)
+{
+    program.requestClose();
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+TEST(ShellWithoutDisplay, ExitsWithCodeOneAndOneLineOfExplanation)
+{
+    const RunResult result = runWithoutWindow({"DISPLAY=:9999", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_FALSE(result.standardError.empty());
+    EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1) << result.standardError;
+    EXPECT_LT(result.duration, 5s);
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,127 @@
+// End-to-end driving of the real program: a private Xvfb display, the program started on it, real
+// key presses and pointer events through XTEST, and screenshots of its window.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+
+using namespace std::chrono_literals;
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+// What a canvas colour looks like in the window: every channel times 245/255 (the canvas is drawn
+// into the window with a RAYWHITE tint).
+Rgb tinted(int r, int g, int b);
+
+bool near(Rgb actual, Rgb expected, int tolerance = 6);
+
+std::string describe(Rgb c);
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    Rgb at(int x, int y) const;
+    // Pixels within the window rectangle [x0, x1) x [y0, y1) whose colour is near `colour`.
+    int count(int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 6) const;
+    void savePpm(const std::string &path) const;
+};
+
+// One Xvfb server for the whole test binary, on a display number it picks itself.
+class XServer
+{
+  public:
+    static XServer &instance();
+    const std::string &display() const
+    {
+        return display_;
+    }
+    ~XServer();
+
+  private:
+    XServer();
+    int pid_ = -1;
+    std::string display_;
+};
+
+// The program under test, running on the shared Xvfb display.
+class Program
+{
+  public:
+    // Starts the program; `environment` entries ("NAME=value") are added to the program's own.
+    explicit Program(std::vector<std::string> environment = {});
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Waits until the program's window is mapped, then gives it the keyboard focus.
+    bool waitForWindow(std::chrono::milliseconds timeout = 10s);
+    void focus();
+    void unfocus(); // moves the focus to the root window
+
+    void tap(const char *keysym);
+    void keyDown(const char *keysym);
+    void keyUp(const char *keysym);
+
+    // Pointer position relative to the window's top-left corner.
+    void movePointer(int x, int y);
+    void click();
+
+    void resize(int width, int height);
+    // Asks the window to close, as a window manager's close button does.
+    void requestClose();
+
+    Screenshot screenshot() const;
+    // Takes screenshots until `condition` holds or the time is up; returns the last one taken.
+    bool waitFor(const std::function<bool(const Screenshot &)> &condition, std::chrono::milliseconds timeout = 5s,
+                 Screenshot *last = nullptr) const;
+
+    // Waits for the program to end; -1 on timeout (the program is then killed).
+    int waitForExit(std::chrono::milliseconds timeout = 5s);
+    bool running();
+    std::string standardError() const;
+    std::string standardOutput() const;
+    int pid() const
+    {
+        return pid_;
+    }
+    Window window() const
+    {
+        return window_;
+    }
+    void windowSize(int &width, int &height) const;
+
+  private:
+    Display *display_ = nullptr;
+    Window window_ = 0;
+    int pid_ = -1;
+    int exitCode_ = -1;
+    bool exited_ = false;
+    std::string stdoutPath_;
+    std::string stderrPath_;
+};
+
+// Runs the program with the given environment, without the X server, and waits for its end.
+struct RunResult {
+    int exitCode = -1;
+    std::string standardError;
+    std::chrono::milliseconds duration{0};
+};
+RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chrono::milliseconds timeout = 10s);
+
+std::string programPath();
+
+} // namespace e2e
