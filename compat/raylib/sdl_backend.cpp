@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <semaphore>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "compat_internal.h"
 #include "raylib.h"
 
+#include <pixman.h>
 #include <stb_easy_font.h>
 
 namespace
@@ -28,6 +31,8 @@ constexpr int ButtonCount = 3;
 constexpr int TextureSlots = 64;
 constexpr int CircleSegments = 36;
 constexpr int FpsAverageFrames = 30;
+// The window's own pixel layout on the usual displays, so that copies need no conversion.
+constexpr Uint32 TexturePixelFormat = SDL_PIXELFORMAT_ARGB8888;
 // The pacing loop sleeps until this much of the frame is left, then spins: sleeping the whole way
 // would overshoot by the scheduler's wake-up latency and lose the rate.
 constexpr auto SpinMargin = std::chrono::microseconds(400);
@@ -37,6 +42,79 @@ struct TextureSlot {
     // Render targets keep raylib's bottom-up convention, so a negative source height shows them
     // upright; SDL stores them top-down, so the flip is inverted for them.
     bool renderTarget = false;
+    bool bilinear = false;
+};
+
+// Scratch space for bilinear copies of render targets on the software renderer, kept between
+// frames so that a steady frame allocates nothing; it grows only when the sizes change.
+struct ScaledCopy {
+    std::vector<Uint32> source;
+    // One source and one target image per thread: pixman images are not shared between threads.
+    std::array<pixman_image_t *, 2> sourceImages{};
+    std::array<pixman_image_t *, 2> scaledImages{}; // over the streaming texture's locked pixels
+    void *scaledPixels = nullptr;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int scaledWidth = 0;
+    int scaledHeight = 0;
+    SDL_Texture *stream = nullptr;
+};
+
+// Scales the lower half of a picture on a second thread while the caller scales the upper half,
+// so that the bilinear copy, the largest cost of a frame on the software renderer, is shared
+// between two cores. The thread only ever runs between start() and finish() of one copy.
+class LowerHalfScaler
+{
+  public:
+    void start(pixman_image_t *source, pixman_image_t *scaled, int firstRow, int width, int rows)
+    {
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { work(); });
+        }
+        job_ = Job{source, scaled, firstRow, width, rows};
+        jobReady_.release();
+    }
+
+    void finish()
+    {
+        jobDone_.acquire();
+    }
+
+    void stop()
+    {
+        if (thread_.joinable()) {
+            job_ = Job{};
+            jobReady_.release();
+            thread_.join();
+        }
+    }
+
+  private:
+    struct Job {
+        pixman_image_t *source = nullptr;
+        pixman_image_t *scaled = nullptr;
+        int firstRow = 0;
+        int width = 0;
+        int rows = 0;
+    };
+
+    void work()
+    {
+        while (true) {
+            jobReady_.acquire();
+            if (job_.source == nullptr) {
+                return;
+            }
+            pixman_image_composite32(PIXMAN_OP_SRC, job_.source, nullptr, job_.scaled, 0, job_.firstRow, 0, 0, 0,
+                                     job_.firstRow, job_.width, job_.rows);
+            jobDone_.release();
+        }
+    }
+
+    std::thread thread_;
+    Job job_;
+    std::binary_semaphore jobReady_{0};
+    std::binary_semaphore jobDone_{0};
 };
 
 struct Backend {
@@ -65,6 +143,9 @@ struct Backend {
 
     std::array<TextureSlot, TextureSlots> textures{};
     Font defaultFont{};
+    bool softwareRenderer = false;
+    ScaledCopy scaledCopy;
+    LowerHalfScaler lowerHalf;
 };
 
 Backend backend;
@@ -88,7 +169,7 @@ unsigned storeTexture(SDL_Texture *texture, bool renderTarget)
 {
     for (unsigned i = 0; i < TextureSlots; ++i) {
         if (backend.textures[i].texture == nullptr) {
-            backend.textures[i] = TextureSlot{texture, renderTarget};
+            backend.textures[i] = TextureSlot{texture, renderTarget, false};
             return i + 1;
         }
     }
@@ -242,9 +323,12 @@ SDL_Color sdlColor(Color c)
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
+// Opaque colours are written without blending: same pixels, and the software renderer fills
+// them as plain memory instead of blending pixel by pixel.
 void setDrawColor(Color c)
 {
     SDL_SetRenderDrawColor(backend.renderer, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(backend.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void fillRect(float x, float y, float w, float h, Color c)
@@ -264,6 +348,9 @@ SDL_Vertex vertex(float x, float y, Color c)
 
 void fillQuad(const std::array<SDL_Vertex, 4> &corners)
 {
+    const bool opaque =
+        std::all_of(corners.begin(), corners.end(), [](const SDL_Vertex &v) { return v.color.a == 255; });
+    SDL_SetRenderDrawBlendMode(backend.renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Corners in order: two of one edge, then the two of the opposite edge.
     static constexpr std::array<int, 6> indices{0, 1, 2, 1, 3, 2};
     SDL_RenderGeometry(backend.renderer, nullptr, corners.data(), 4, indices.data(), 6);
@@ -280,7 +367,12 @@ void drawTextureRegion(unsigned id, SDL_FRect source, SDL_FRect dest, Color tint
     SDL_SetTextureAlphaMod(texture, tint.a);
     const SDL_Rect whole{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
                          static_cast<int>(source.h)};
-    SDL_RenderCopyExF(backend.renderer, texture, &whole, &dest, angle, &centre, flip);
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        // The software renderer turns every "Ex" copy into a rotation through a temporary surface.
+        SDL_RenderCopyF(backend.renderer, texture, &whole, &dest);
+    } else {
+        SDL_RenderCopyExF(backend.renderer, texture, &whole, &dest, angle, &centre, flip);
+    }
 }
 
 // The backend's own font, from the quads of stb_easy_font: 12 px high, every pixel on or off.
@@ -329,6 +421,149 @@ Font buildDefaultFont()
     return font;
 }
 
+void unref(pixman_image_t *&image)
+{
+    if (image != nullptr) {
+        pixman_image_unref(image);
+        image = nullptr;
+    }
+}
+
+void releaseScaledCopy()
+{
+    backend.lowerHalf.stop();
+    ScaledCopy &copy = backend.scaledCopy;
+    for (pixman_image_t *&image : copy.sourceImages) {
+        unref(image);
+    }
+    for (pixman_image_t *&image : copy.scaledImages) {
+        unref(image);
+    }
+    if (copy.stream != nullptr) {
+        SDL_DestroyTexture(copy.stream);
+    }
+    backend.scaledCopy = ScaledCopy{};
+}
+
+// Multiplies every channel by the tint, as the copy's colour modulation would, and tells whether
+// every pixel is opaque. Channels are scaled by tint * 256 / 255 and shifted, which a compiler
+// turns into 16-bit vector multiplies; a channel of 255 keeps its value exactly, the others may
+// differ from an exact division by 255 by one.
+bool tintAndCheckOpaque(std::vector<Uint32> &pixels, Color tint)
+{
+    // Byte order of ARGB8888 in memory on a little-endian machine: blue, green, red, alpha.
+    const std::array<Uint16, 4> factor{
+        static_cast<Uint16>((tint.b * 256u + 127) / 255), static_cast<Uint16>((tint.g * 256u + 127) / 255),
+        static_cast<Uint16>((tint.r * 256u + 127) / 255), static_cast<Uint16>((tint.a * 256u + 127) / 255)};
+    auto *bytes = reinterpret_cast<Uint8 *>(pixels.data());
+    const std::size_t count = pixels.size() * 4;
+    if (factor != std::array<Uint16, 4>{256, 256, 256, 256}) {
+        for (std::size_t i = 0; i < count; i += 4) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                bytes[i + c] = static_cast<Uint8>((bytes[i + c] * factor[c]) >> 8);
+            }
+        }
+    }
+    Uint8 alphas = 0xFF;
+    for (std::size_t i = 3; i < count; i += 4) {
+        alphas &= bytes[i];
+    }
+    return alphas == 0xFF;
+}
+
+// A bilinear, scaled copy of a render target on the software renderer. SDL's own path for this
+// stretches through a temporary surface and blends pixel by pixel, which alone costs more than a
+// frame at 144 frames per second here; instead the pixels are read back once, scaled by pixman's
+// vectorised bilinear filter on two threads straight into a streaming texture, and copied 1:1.
+void copyScaledBilinear(const TextureSlot &slot, SDL_FRect from, SDL_FRect to, Color tint, int flip)
+{
+    ScaledCopy &copy = backend.scaledCopy;
+    const int sourceWidth = static_cast<int>(from.w);
+    const int sourceHeight = static_cast<int>(from.h);
+    const int x0 = static_cast<int>(std::lround(to.x));
+    const int y0 = static_cast<int>(std::lround(to.y));
+    const int width = static_cast<int>(std::lround(to.x + to.w)) - x0;
+    const int height = static_cast<int>(std::lround(to.y + to.h)) - y0;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0) {
+        return;
+    }
+
+    if (sourceWidth != copy.sourceWidth || sourceHeight != copy.sourceHeight) {
+        copy.source.assign(static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(sourceHeight), 0);
+        for (pixman_image_t *&image : copy.sourceImages) {
+            unref(image);
+            image = pixman_image_create_bits(PIXMAN_a8r8g8b8, sourceWidth, sourceHeight, copy.source.data(),
+                                             sourceWidth * 4);
+            pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD); // edges clamp, as GL's do
+        }
+        copy.sourceWidth = sourceWidth;
+        copy.sourceHeight = sourceHeight;
+    }
+    if (width != copy.scaledWidth || height != copy.scaledHeight) {
+        for (pixman_image_t *&image : copy.scaledImages) {
+            unref(image);
+        }
+        copy.scaledPixels = nullptr;
+        if (copy.stream != nullptr) {
+            SDL_DestroyTexture(copy.stream);
+        }
+        copy.stream =
+            SDL_CreateTexture(backend.renderer, TexturePixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+        copy.scaledWidth = width;
+        copy.scaledHeight = height;
+    }
+    if (copy.sourceImages[0] == nullptr || copy.stream == nullptr) {
+        return;
+    }
+
+    SDL_Texture *target = SDL_GetRenderTarget(backend.renderer);
+    SDL_SetRenderTarget(backend.renderer, slot.texture);
+    const SDL_Rect area{static_cast<int>(from.x), static_cast<int>(from.y), sourceWidth, sourceHeight};
+    SDL_RenderReadPixels(backend.renderer, &area, TexturePixelFormat, copy.source.data(), sourceWidth * 4);
+    SDL_SetRenderTarget(backend.renderer, target);
+    const bool opaque = tintAndCheckOpaque(copy.source, tint);
+
+    // The transform maps each scaled pixel back into the source, mirrored for flips.
+    const double sx = static_cast<double>(sourceWidth) / width;
+    const double sy = static_cast<double>(sourceHeight) / height;
+    pixman_transform_t transform;
+    pixman_transform_init_identity(&transform);
+    transform.matrix[0][0] = pixman_double_to_fixed((flip & SDL_FLIP_HORIZONTAL) != 0 ? -sx : sx);
+    transform.matrix[0][2] = (flip & SDL_FLIP_HORIZONTAL) != 0 ? pixman_int_to_fixed(sourceWidth) : 0;
+    transform.matrix[1][1] = pixman_double_to_fixed((flip & SDL_FLIP_VERTICAL) != 0 ? -sy : sy);
+    transform.matrix[1][2] = (flip & SDL_FLIP_VERTICAL) != 0 ? pixman_int_to_fixed(sourceHeight) : 0;
+    for (pixman_image_t *image : copy.sourceImages) {
+        pixman_image_set_transform(image, &transform);
+    }
+
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy.stream, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    if (pixels != copy.scaledPixels) {
+        for (pixman_image_t *&image : copy.scaledImages) {
+            unref(image);
+            image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, static_cast<uint32_t *>(pixels), pitch);
+        }
+        copy.scaledPixels = pixels;
+    }
+    const int upperRows = height / 2;
+    backend.lowerHalf.start(copy.sourceImages[1], copy.scaledImages[1], upperRows, width, height - upperRows);
+    pixman_image_composite32(PIXMAN_OP_SRC, copy.sourceImages[0], nullptr, copy.scaledImages[0], 0, 0, 0, 0, 0, 0,
+                             width, upperRows);
+    backend.lowerHalf.finish();
+    SDL_UnlockTexture(copy.stream);
+
+    // Blending an opaque picture changes nothing, and a plain copy is several times faster.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(slot.texture, &blend);
+    SDL_SetTextureBlendMode(copy.stream, opaque ? SDL_BLENDMODE_NONE : blend);
+    const SDL_Rect placed{x0, y0, width, height};
+    SDL_RenderCopy(backend.renderer, copy.stream, nullptr, &placed);
+}
+
 bool isInvisibleDriver(const char *driver)
 {
     const std::string_view name = driver != nullptr ? driver : "";
@@ -360,6 +595,31 @@ bool initVideo()
     return false;
 }
 
+// Whether the renderer just created is OpenGL rasterised on the CPU (Mesa's llvmpipe or softpipe).
+bool rasterisesOnTheCpu()
+{
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(backend.renderer, &info);
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char *(*)(unsigned);
+    GetString getString = nullptr;
+    void *address = SDL_GL_GetProcAddress("glGetString");
+    if (address == nullptr) {
+        return false;
+    }
+    std::memcpy(&getString, &address, sizeof getString);
+    constexpr unsigned GlRenderer = 0x1F01;
+    const auto *name = reinterpret_cast<const char *>(getString(GlRenderer));
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view renderer(name);
+    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos ||
+           renderer.find("Software") != std::string_view::npos;
+}
+
 bool createWindow(int width, int height, const char *title)
 {
     const bool multisample = (backend.configFlags & FLAG_MSAA_4X_HINT) != 0;
@@ -386,10 +646,23 @@ bool createWindow(int width, int height, const char *title)
         return false;
     }
     backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (backend.renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr && rasterisesOnTheCpu()) {
+        // OpenGL emulated on the CPU draws each textured quad through a general pipeline; SDL's own
+        // software renderer with native window updates is several times cheaper per frame.
+        SDL_DestroyRenderer(backend.renderer);
+        backend.renderer = nullptr;
+    }
     if (backend.renderer == nullptr) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
-    return backend.renderer != nullptr;
+    if (backend.renderer == nullptr) {
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(backend.renderer, &info);
+    backend.softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return true;
 }
 
 void destroyWindow()
@@ -503,6 +776,7 @@ void CloseWindow(void)
     for (unsigned id = 1; id <= TextureSlots; ++id) {
         releaseTexture(id);
     }
+    releaseScaledCopy();
     destroyWindow();
     SDL_VideoQuit();
     SDL_Quit();
@@ -591,7 +865,7 @@ RenderTexture2D LoadRenderTexture(int width, int height)
         return target;
     }
     SDL_Texture *texture =
-        SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(backend.renderer, TexturePixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
     if (texture == nullptr) {
         return target;
     }
@@ -611,6 +885,7 @@ void SetTextureFilter(Texture2D texture, int filter)
 {
     if (SDL_Texture *t = textureOf(texture.id)) {
         SDL_SetTextureScaleMode(t, filter == TEXTURE_FILTER_POINT ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        backend.textures[texture.id - 1].bilinear = filter != TEXTURE_FILTER_POINT;
     }
 }
 
@@ -643,6 +918,12 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     }
     const SDL_FRect from{source.x, source.y, std::fabs(source.width), std::fabs(source.height)};
     const SDL_FRect to{dest.x - origin.x, dest.y - origin.y, dest.width, dest.height};
+    const TextureSlot &slot = backend.textures[texture.id - 1];
+    if (backend.softwareRenderer && slot.renderTarget && slot.bilinear && rotation == 0 &&
+        (to.w != from.w || to.h != from.h)) {
+        copyScaledBilinear(slot, from, to, tint, flip);
+        return;
+    }
     drawTextureRegion(texture.id, from, to, tint, static_cast<SDL_RendererFlip>(flip), rotation,
                       SDL_FPoint{origin.x, origin.y});
 }
@@ -710,6 +991,7 @@ void DrawCircleV(Vector2 center, float radius, Color color)
         indices[static_cast<std::size_t>(i) * 3 + 1] = i + 1;
         indices[static_cast<std::size_t>(i) * 3 + 2] = (i + 1) % CircleSegments + 1;
     }
+    SDL_SetRenderDrawBlendMode(backend.renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(backend.renderer, nullptr, points.data(), static_cast<int>(points.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -739,31 +1021,30 @@ Texture2D LoadTextureFromImage(Image image)
     if (!backend.ready || image.data == nullptr || image.width <= 0 || image.height <= 0) {
         return result;
     }
-    SDL_Texture *texture = SDL_CreateTexture(backend.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
+    SDL_Texture *texture =
+        SDL_CreateTexture(backend.renderer, TexturePixelFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr) {
         return result;
     }
     const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    auto *rgba = static_cast<unsigned char *>(std::malloc(count * 4));
+    auto *pixels = static_cast<Uint32 *>(std::malloc(count * sizeof(Uint32)));
     const auto *source = static_cast<const unsigned char *>(image.data);
+    const auto argb = [](Uint32 r, Uint32 g, Uint32 b, Uint32 a) { return a << 24 | r << 16 | g << 8 | b; };
     for (std::size_t i = 0; i < count; ++i) {
         switch (image.format) {
         case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
-            std::memset(rgba + i * 4, source[i], 3);
-            rgba[i * 4 + 3] = 255;
+            pixels[i] = argb(source[i], source[i], source[i], 255);
             break;
         case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
-            std::memset(rgba + i * 4, source[i * 2], 3);
-            rgba[i * 4 + 3] = source[i * 2 + 1];
+            pixels[i] = argb(source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]);
             break;
         default:
-            std::memcpy(rgba + i * 4, source + i * 4, 4);
+            pixels[i] = argb(source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]);
             break;
         }
     }
-    SDL_UpdateTexture(texture, nullptr, rgba, image.width * 4);
-    std::free(rgba);
+    SDL_UpdateTexture(texture, nullptr, pixels, image.width * static_cast<int>(sizeof(Uint32)));
+    std::free(pixels);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const unsigned id = storeTexture(texture, false);
     result = Texture2D{id, image.width, image.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
