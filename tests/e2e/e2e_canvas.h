@@ -80,4 +80,16 @@ inline bool showsPauseScreen(const Screenshot &shot)
     return CanvasView(shot).playAreaSamples(tinted(80, 80, 80)) > 230;
 }
 
+// The shell's game-over screen: black "GAME OVER" over the game's status line on a plain RAYWHITE
+// canvas, with none of the game's picture left at the corners of the play area.
+inline bool showsGameOverScreen(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const Rgb white = tinted(245, 245, 245);
+    const Rgb black{0, 0, 0};
+    return view.count(0, 154, 512, 186, black, 30) > 300 && view.count(0, 188, 512, 202, black, 30) > 50 &&
+           near(view.at(4, 4), white) && near(view.at(507, 4), white) && near(view.at(4, 507), white) &&
+           near(view.at(507, 507), white) && view.playAreaSamples(white) > 230;
+}
+
 } // namespace e2e
