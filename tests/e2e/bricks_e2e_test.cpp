@@ -1,0 +1,269 @@
+// Bricks & Paddle in a real window: the field before the launch, aiming with the paddle and its
+// arrow, the launch, and the three lost balls that end the game.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_canvas.h"
+#include "x11_session.h"
+
+namespace e2e
+{
+namespace
+{
+
+const Rgb Field = tinted(245, 245, 245);
+const Rgb TwoHitBrick = tinted(130, 130, 130);
+const Rgb OneHitBrick = tinted(200, 200, 200);
+const Rgb BallColour = tinted(0, 158, 47);
+const Rgb ArrowColour = tinted(230, 230, 250);
+const Rgb PaddleMiddle = tinted(220, 180, 255);
+
+constexpr float PaddleRow = 502; // the paddle covers canvas y 496 to 508
+
+struct Point {
+    float x;
+    float y;
+};
+
+// The centre of the ball's LIME pixels in canvas coordinates, if the ball shows.
+std::optional<Point> ballCentre(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    float sumX = 0;
+    float sumY = 0;
+    int n = 0;
+    for (int y = 128; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            if (near(view.at(static_cast<float>(x), static_cast<float>(y)), BallColour, 30)) {
+                sumX += static_cast<float>(x);
+                sumY += static_cast<float>(y);
+                ++n;
+            }
+        }
+    }
+    if (n < 20) {
+        return std::nullopt;
+    }
+    return Point{sumX / static_cast<float>(n) + 0.5f, sumY / static_cast<float>(n) + 0.5f};
+}
+
+// The paddle's left edge in canvas pixels: the first pixel of its row that is not the light field.
+// Read in window pixels, so it is good to a canvas pixel.
+std::optional<float> paddleLeft(const Screenshot &shot)
+{
+    const float scale = static_cast<float>(shot.width) / 512.0f;
+    const int row = static_cast<int>(PaddleRow * scale);
+    for (int x = 0; x < shot.width; ++x) {
+        if (!near(shot.at(x, row), Field, 30)) {
+            return static_cast<float>(x) / scale;
+        }
+    }
+    return std::nullopt;
+}
+
+// The mean x of the aim arrow's pixels between the ball and the arrow's tip, relative to the ball's
+// centre at 272: about 0 for an arrow straight up, positive when it leans right.
+std::optional<float> arrowLean(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    float sum = 0;
+    int n = 0;
+    for (int y = 440; y < 484; ++y) {
+        for (int x = 220; x < 324; ++x) {
+            if (near(view.at(static_cast<float>(x), static_cast<float>(y)), ArrowColour, 5)) {
+                sum += static_cast<float>(x) + 0.5f;
+                ++n;
+            }
+        }
+    }
+    if (n < 10) {
+        return std::nullopt;
+    }
+    return sum / static_cast<float>(n) - 272;
+}
+
+bool showsBricksField(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    return near(view.at(4, 4), Rgb{0, 0, 0}) && near(view.at(507, 124), Rgb{0, 0, 0}) && near(view.at(4, 132), Field) &&
+           near(view.at(272, 502), PaddleMiddle, 12);
+}
+
+// The ball rests above the paddle while the player aims: centre (272, 491).
+bool ballAtRest(const Screenshot &shot)
+{
+    const auto ball = ballCentre(shot);
+    return ball && std::abs(ball->x - 272) < 1.5f && std::abs(ball->y - 491) < 1.5f;
+}
+
+// The ball has left its place above the paddle upwards.
+bool ballRose(const Screenshot &shot)
+{
+    const auto ball = ballCentre(shot);
+    return ball && ball->y < 470;
+}
+
+class Bricks : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
+        program.focus();
+        program.tap("Up");
+        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }));
+        program.tap("Return");
+        ASSERT_TRUE(program.waitFor(showsBricksField, 5s, &aiming)) << "Bricks & Paddle did not start";
+    }
+
+    void TearDown() override
+    {
+        for (const char *key : held) {
+            program.keyUp(key);
+        }
+        if (HasFailure() && program.running()) {
+            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+        }
+    }
+
+    void hold(const char *key)
+    {
+        program.keyDown(key);
+        held.push_back(key);
+    }
+
+    void release(const char *key)
+    {
+        program.keyUp(key);
+        held.erase(std::find(held.begin(), held.end(), key));
+    }
+
+    // The text line in the status strip as drawn: the aiming prompt, or the running status.
+    static std::vector<bool> statusLine(const Screenshot &shot)
+    {
+        const CanvasView view(shot);
+        std::vector<bool> lit;
+        for (int y = 513; y < 529; ++y) {
+            for (int x = 0; x < 512; ++x) {
+                lit.push_back(near(view.at(static_cast<float>(x), static_cast<float>(y)), Field, 60));
+            }
+        }
+        return lit;
+    }
+
+    bool aimingPrompt(const Screenshot &shot) const
+    {
+        return statusLine(shot) == statusLine(aiming);
+    }
+
+    Program program;
+    Screenshot aiming; // the first picture of the game
+    std::vector<const char *> held;
+};
+
+TEST_F(Bricks, StartsWithTheWallThePaddleAndTheBallAimedStraightUp)
+{
+    const CanvasView view(aiming);
+    // The black band above the ceiling, all but the row smoothed into the field below it.
+    EXPECT_EQ(view.count(0, 0, 512, 127, Rgb{0, 0, 0}, 0), 768 * 190);
+    EXPECT_TRUE(near(view.at(4, 129), Field));
+
+    int twoHit = 0;
+    int oneHit = 0;
+    for (int i = 0; i < 112; ++i) {
+        const float x = static_cast<float>(20 + 34 * (i % 14) + 16);
+        const float y = static_cast<float>(256 + 14 * (i / 14) + 6);
+        const Rgb c = view.at(x, y);
+        twoHit += near(c, TwoHitBrick, 8) ? 1 : 0;
+        oneHit += near(c, OneHitBrick, 8) ? 1 : 0;
+    }
+    EXPECT_EQ(twoHit + oneHit, 112) << "every brick stands, GRAY or LIGHTGRAY";
+    EXPECT_GT(twoHit, 0);
+    EXPECT_GT(oneHit, 0);
+    EXPECT_TRUE(near(view.at(100, 250), Field)) << "above the wall";
+    EXPECT_TRUE(near(view.at(100, 372), Field)) << "below the wall";
+
+    const auto left = paddleLeft(aiming);
+    ASSERT_TRUE(left);
+    EXPECT_NEAR(*left, 240, 1.5);
+    EXPECT_TRUE(ballAtRest(aiming));
+    const auto lean = arrowLean(aiming);
+    ASSERT_TRUE(lean) << "no aim arrow";
+    EXPECT_NEAR(*lean, 0, 1.5);
+    EXPECT_GT(view.count(0, 513, 512, 529, Field, 30), 100) << "aiming prompt";
+}
+
+TEST_F(Bricks, HeldArrowsMoveThePaddleWithinTheAimingRangeAndTurnTheArrow)
+{
+    struct Case {
+        const char *key;
+        float stop;     // where the paddle's left edge stays while the key is held
+        float leanSign; // the arrow leans right (+1) from a paddle on the left, and the other way
+    };
+    for (const Case &c : {Case{"Left", 212, 1}, Case{"Right", 268, -1}}) {
+        SCOPED_TRACE(c.key);
+        hold(c.key);
+        const auto atStop = [&c](const Screenshot &s) {
+            const auto left = paddleLeft(s);
+            return left && std::abs(*left - c.stop) <= 1.5f;
+        };
+        EXPECT_TRUE(program.waitFor(atStop)) << "the paddle did not reach " << c.stop;
+        std::this_thread::sleep_for(300ms); // nothing to wait for: the paddle must stay at the end of the range
+        Screenshot shot = program.screenshot();
+        release(c.key);
+        EXPECT_TRUE(atStop(shot)) << "the paddle left the aiming range: " << paddleLeft(shot).value_or(-1);
+        EXPECT_TRUE(ballAtRest(shot)) << "the ball moved while aiming";
+        const auto lean = arrowLean(shot);
+        ASSERT_TRUE(lean) << "no aim arrow";
+        // At the ends of the range the arrow is turned by about 26 degrees: its pixels lie some 12
+        // pixels to that side on average, where the straight arrow's lie over the ball's centre.
+        EXPECT_GT(*lean * c.leanSign, 8) << *lean;
+        EXPECT_LT(*lean * c.leanSign, 18) << *lean;
+    }
+}
+
+TEST_F(Bricks, SpaceLaunchesTheBallUpwardsAndTheStatusLineReplacesThePrompt)
+{
+    program.tap("space");
+    Screenshot flying;
+    ASSERT_TRUE(program.waitFor(ballRose, 5s, &flying)) << "the ball did not leave the paddle upwards";
+    // From the paddle's start position the ball leaves straight up.
+    EXPECT_NEAR(ballCentre(flying)->x, 272, 2);
+    EXPECT_FALSE(aimingPrompt(flying));
+    EXPECT_FALSE(arrowLean(flying)) << "no aim arrow while the ball rises";
+}
+
+TEST_F(Bricks, TheThirdLostBallEndsTheGame)
+{
+    // The ball leaves a paddle at 212 up and to the right, and comes down right of the middle,
+    // while the paddle runs off to the left edge.
+    hold("Left");
+    for (int balls = 1; balls <= 3; ++balls) {
+        SCOPED_TRACE(balls);
+        ASSERT_TRUE(program.waitFor([](const Screenshot &s) {
+            const auto left = paddleLeft(s);
+            return ballAtRest(s) && left && std::abs(*left - 212) <= 1.5f;
+        })) << "not aiming with the paddle at the left end";
+        ASSERT_TRUE(aimingPrompt(program.screenshot()));
+
+        program.tap("space");
+        ASSERT_TRUE(program.waitFor(ballRose)) << "the ball was not launched";
+
+        Screenshot after;
+        ASSERT_TRUE(program.waitFor(
+            [this](const Screenshot &s) { return showsGameOverScreen(s) || (ballAtRest(s) && aimingPrompt(s)); }, 60s,
+            &after))
+            << "the ball was not lost";
+        EXPECT_EQ(showsGameOverScreen(after), balls == 3);
+    }
+    release("Left");
+}
+
+} // namespace
+} // namespace e2e
