@@ -1,0 +1,20 @@
+// Seeded soak runs: each game, and the shell over test games, played for a number of frames with
+// random keys and frame times, restarted whenever a game ends, its invariants checked after every
+// frame. The same seed plays the same frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SoakReport {
+    std::uint64_t frames = 0;    // frames run, the failing one included
+    std::uint64_t games = 0;     // games started
+    std::string problem;         // empty when every frame kept the invariants
+    std::uint64_t gameFrame = 0; // frame of the failing game, counted from its start
+    std::string stats;           // how far the play went, e.g. the longest snake
+};
+
+SoakReport soakSnake(std::uint64_t seed, std::uint64_t frames);
+SoakReport soakTetromino(std::uint64_t seed, std::uint64_t frames);
+SoakReport soakBricks(std::uint64_t seed, std::uint64_t frames);
+SoakReport soakShell(std::uint64_t seed, std::uint64_t frames);
