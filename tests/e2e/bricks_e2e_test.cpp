@@ -115,8 +115,7 @@ class Bricks : public testing::Test
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
         program.focus();
-        program.tap("Up");
-        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }));
+        ASSERT_TRUE(selectMenuRow(program, 3));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsBricksField, 5s, &aiming)) << "Bricks & Paddle did not start";
     }

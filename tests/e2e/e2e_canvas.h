@@ -69,6 +69,28 @@ inline int selectedRow(const Screenshot &shot)
     return selected;
 }
 
+// Walks the menu highlight to `row` with the arrow keys, each press waiting for its effect. The
+// pointer is first parked above the rows: a test before may have left it resting over one, and
+// the menu takes the row under a pointer that moved since its last frame.
+inline bool selectMenuRow(Program &program, int row)
+{
+    program.movePointer(0, 0);
+    Screenshot shot;
+    if (!program.waitFor([](const Screenshot &s) { return selectedRow(s) >= 0; }, 5s, &shot)) {
+        return false;
+    }
+    int current = selectedRow(shot);
+    const bool down = (row - current + 4) % 4 <= 2;
+    while (current != row) {
+        current = (current + (down ? 1 : 3)) % 4;
+        program.tap(down ? "Down" : "Up");
+        if (!program.waitFor([current](const Screenshot &s) { return selectedRow(s) == current; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A game that draws nothing on the play area: Pills & Viruses.
 inline bool showsEmptyPlayArea(const Screenshot &shot)
 {

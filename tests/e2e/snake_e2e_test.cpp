@@ -107,7 +107,7 @@ class Snake : public testing::Test
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
         program.focus();
-        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; }));
+        ASSERT_TRUE(selectMenuRow(program, 0));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsSnakeBoard, 5s, &board)) << "Snake did not start";
     }

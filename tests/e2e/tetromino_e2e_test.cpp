@@ -162,8 +162,7 @@ class Tetromino : public testing::Test
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
         program.focus();
-        program.tap("Down");
-        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 1; }));
+        ASSERT_TRUE(selectMenuRow(program, 1));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsWell, 5s, &waiting)) << "Tetromino Drop did not start";
     }
