@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <span>
 
@@ -33,9 +34,9 @@ bool chance(RandomSource &random, unsigned percent)
     return randomRange(random, 0, 100) < percent;
 }
 
-// Mostly 1 to 20 ms, now and then a frozen frame, a hitch, a stall of a second or a machine that
-// slept for ten seconds.
-float frameTime(RandomSource &random)
+// Mostly 1 to 20 ms, now and then a frozen frame or a hitch; in a rough game also a stall of a
+// second or a machine that slept for ten seconds. Steady games let a piloted player live long.
+float frameTime(RandomSource &random, bool rough)
 {
     const std::uint64_t roll = randomRange(random, 0, 1000);
     if (roll < 20) {
@@ -44,10 +45,10 @@ float frameTime(RandomSource &random)
     if (roll < 40) {
         return 0.1f;
     }
-    if (roll < 45) {
+    if (rough && roll < 45) {
         return 1;
     }
-    if (roll < 47) {
+    if (rough && roll < 47) {
         return 10;
     }
     return 0.001f + static_cast<float>(randomRange(random, 0, 19001)) * 1e-6f;
@@ -306,21 +307,30 @@ void pilotTetromino(const TetrominoState &state, TetrominoPilot &pilot, RandomSo
 
 constexpr std::array<int, 3> BricksKeys{KEY_LEFT, KEY_RIGHT, KEY_SPACE};
 
-// Keeps the paddle under the ball, so that the ball stays in play long enough to reach the wall.
-void pilotBricks(const BricksState &state, RandomSource &random)
+// Keeps the paddle under the ball, so that the ball stays in play long enough to reach the wall,
+// meeting it off centre by an amount drawn at each bounce, so that the ball goes up at varied angles.
+struct BricksPilot {
+    float offset = 0;
+    bool rising = false;
+};
+
+void pilotBricks(const BricksState &state, BricksPilot &pilot, RandomSource &random)
 {
-    if (!state.launched) {
-        if (chance(random, 5)) {
-            fake::tap(KEY_SPACE);
-        }
+    if (!state.launched && chance(random, 5)) {
+        fake::tap(KEY_SPACE);
     }
-    const float paddleCentre = state.paddle.rect.x + state.paddle.rect.width * 0.5f;
+    const bool rising = std::sin(state.ball.angle) < 0;
+    if (rising != pilot.rising) {
+        pilot.rising = rising;
+        pilot.offset = static_cast<float>(randomRange(random, 0, 57)) - 28;
+    }
+    const float paddleCentre = state.paddle.rect.x + state.paddle.rect.width * 0.5f + pilot.offset;
     const float ballCentre = state.ball.rect.x + state.ball.rect.width * 0.5f;
     fake::release(KEY_LEFT);
     fake::release(KEY_RIGHT);
-    if (paddleCentre > ballCentre + 8) {
+    if (paddleCentre > ballCentre + 4) {
         fake::hold(KEY_LEFT);
-    } else if (paddleCentre < ballCentre - 8) {
+    } else if (paddleCentre < ballCentre - 4) {
         fake::hold(KEY_RIGHT);
     }
 }
@@ -401,6 +411,7 @@ SoakReport soakSnake(std::uint64_t seedValue, std::uint64_t frames)
     std::uint64_t gameFrame = 0;
     unsigned activity = 0;
     bool piloted = false;
+    bool rough = true;
     std::uint64_t longest = 0;
     std::uint64_t longestGame = 0;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
@@ -412,12 +423,13 @@ SoakReport soakSnake(std::uint64_t seedValue, std::uint64_t frames)
             gameFrame = 0;
             activity = pickActivity(random);
             piloted = chance(random, 50);
+            rough = chance(random, 50);
             if (broken(report, 0, snakeProblem(state, true))) {
                 return report;
             }
         }
         ++gameFrame;
-        fake::setFrameTime(frameTime(random));
+        fake::setFrameTime(frameTime(random, rough));
         if (piloted) {
             pilotSnake(state, random);
         } else {
@@ -446,6 +458,7 @@ SoakReport soakTetromino(std::uint64_t seedValue, std::uint64_t frames)
     std::uint64_t gameFrame = 0;
     unsigned activity = 0;
     bool piloted = false;
+    bool rough = true;
     TetrominoPilot pilot;
     std::uint64_t rows = 0;
     std::uint64_t mostRows = 0;
@@ -461,13 +474,14 @@ SoakReport soakTetromino(std::uint64_t seedValue, std::uint64_t frames)
             gameFrame = 0;
             activity = pickActivity(random);
             piloted = chance(random, 50);
+            rough = chance(random, 50);
             pilot = TetrominoPilot{};
             if (broken(report, 0, tetrominoProblem(state))) {
                 return report;
             }
         }
         ++gameFrame;
-        fake::setFrameTime(frameTime(random));
+        fake::setFrameTime(frameTime(random, rough));
         if (piloted) {
             fake::release(KEY_DOWN);
             pilotTetromino(state, pilot, random);
@@ -498,6 +512,8 @@ SoakReport soakBricks(std::uint64_t seedValue, std::uint64_t frames)
     std::uint64_t gameFrame = 0;
     unsigned activity = 0;
     bool piloted = false;
+    bool rough = true;
+    BricksPilot bricksPilot;
     std::uint64_t hits = 0;
     std::uint64_t cleared = 0;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
@@ -516,11 +532,12 @@ SoakReport soakBricks(std::uint64_t seedValue, std::uint64_t frames)
             gameFrame = 0;
             activity = pickActivity(random);
             piloted = chance(random, 50);
+            rough = chance(random, 50);
         }
         ++gameFrame;
-        fake::setFrameTime(frameTime(random));
+        fake::setFrameTime(frameTime(random, rough));
         if (piloted) {
-            pilotBricks(state, random);
+            pilotBricks(state, bricksPilot, random);
         } else {
             scriptKeys(random, BricksKeys, activity);
         }

@@ -1,0 +1,345 @@
+// Each invariant of the soak runs must hold on real states and catch the fault it stands for.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver.h"
+#include "fake_raylib.h"
+#include "invariants.h"
+
+namespace
+{
+
+template <typename State> struct Corruption {
+    const char *name;
+    std::function<void(State &)> corrupt;
+    const char *named; // a word of the expected complaint
+};
+
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
+{
+    return row.param.name;
+}
+
+// ---- Snake
+
+SnakeCell &cell(SnakeState &state, int x, int y)
+{
+    return state.grid[x][y];
+}
+
+// Any Empty interior cell other than those the snake could need.
+CellPos emptyCell(const SnakeState &state)
+{
+    for (std::uint16_t x = 1; x < 31; ++x) {
+        for (std::uint16_t y = 1; y < 31; ++y) {
+            if (state.grid[x][y] == SnakeCell::Empty) {
+                return CellPos{x, y};
+            }
+        }
+    }
+    return CellPos{0, 0};
+}
+
+SnakeState freshSnake()
+{
+    SnakeState state{};
+    snakeInitWithSeed(state, 7);
+    return state;
+}
+
+TEST(SnakeInvariants, HoldThroughAPlayedGame)
+{
+    fake::reset();
+    fake::setRecording(false);
+    SnakeState state = freshSnake();
+    EXPECT_EQ(snakeProblem(state, true), "");
+    fake::setFrameTime(0.02f);
+    bool over = false;
+    for (int frame = 0; frame < 2000 && !over; ++frame) {
+        if (frame % 40 == 0) {
+            fake::tap(frame % 80 == 0 ? KEY_UP : KEY_LEFT);
+        }
+        over = snakeUpdate(state);
+        ASSERT_EQ(snakeProblem(state, !over), "") << "frame " << frame;
+        fake::endFrame();
+    }
+}
+
+class SnakeCorruption : public testing::TestWithParam<Corruption<SnakeState>>
+{
+};
+
+TEST_P(SnakeCorruption, IsReported)
+{
+    SnakeState state = freshSnake();
+    ASSERT_EQ(snakeProblem(state, true), "");
+    GetParam().corrupt(state);
+    EXPECT_NE(snakeProblem(state, true).find(GetParam().named), std::string::npos) << snakeProblem(state, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snake, SnakeCorruption,
+    testing::Values(Corruption<SnakeState>{"PointsWithoutGrowth", [](SnakeState &s) { s.points = 1; }, "points"},
+                    Corruption<SnakeState>{"HeadOffTheRing", [](SnakeState &s) { s.head.x += 1; }, "body[headIndex]"},
+                    Corruption<SnakeState>{"SegmentNotInGrid",
+                                           [](SnakeState &s) {
+                                               cell(s, s.head.x, s.head.y) = SnakeCell::Empty;
+                                               ++s.emptyCells;
+                                           },
+                                           "not Body"},
+                    Corruption<SnakeState>{"StrayBodyCell",
+                                           [](SnakeState &s) {
+                                               const CellPos c = emptyCell(s);
+                                               cell(s, c.x, c.y) = SnakeCell::Body;
+                                               --s.emptyCells;
+                                           },
+                                           "not one of the"},
+                    Corruption<SnakeState>{"SecondFood",
+                                           [](SnakeState &s) {
+                                               const CellPos c = emptyCell(s);
+                                               cell(s, c.x, c.y) = SnakeCell::Food;
+                                               --s.emptyCells;
+                                           },
+                                           "food"},
+                    Corruption<SnakeState>{"HoleInTheBorder", [](SnakeState &s) { cell(s, 0, 5) = SnakeCell::Empty; },
+                                           "border"},
+                    Corruption<SnakeState>{"EmptyCountOff", [](SnakeState &s) { ++s.emptyCells; }, "emptyCells"},
+                    // Only the low two bits of a cell count: 5 reads as Wall, not as Body.
+                    Corruption<SnakeState>{
+                        "HighBitsIgnored",
+                        [](SnakeState &s) { cell(s, s.head.x, s.head.y) = static_cast<SnakeCell>(5); }, "not Body"},
+                    Corruption<SnakeState>{"SegmentsApart",
+                                           [](SnakeState &s) {
+                                               // A second segment two cells behind the head: both Body, not touching.
+                                               const CellPos c = emptyCell(s);
+                                               s.body[1] = c;
+                                               s.headIndex = 1;
+                                               s.head = c;
+                                               s.length = 2;
+                                               s.points = 1;
+                                               cell(s, c.x, c.y) = SnakeCell::Body;
+                                               --s.emptyCells;
+                                           },
+                                           "does not touch"}),
+    caseName<Corruption<SnakeState>>);
+
+// ---- Tetromino Drop
+
+TetrominoState freshTetromino()
+{
+    TetrominoState state{};
+    tetrominoInit(state);
+    return state;
+}
+
+TEST(TetrominoInvariants, HoldOnAFreshGameAndAfterRemovedRows)
+{
+    TetrominoState state = freshTetromino();
+    EXPECT_EQ(tetrominoProblem(state), "");
+    state.well[17] = tetromino::FullRow;
+    state.well[16] = tetromino::FullRow;
+    clearFullRows(state);
+    EXPECT_EQ(tetrominoProblem(state), "");
+}
+
+class TetrominoCorruption : public testing::TestWithParam<Corruption<TetrominoState>>
+{
+};
+
+TEST_P(TetrominoCorruption, IsReported)
+{
+    TetrominoState state = freshTetromino();
+    ASSERT_EQ(tetrominoProblem(state), "");
+    GetParam().corrupt(state);
+    EXPECT_NE(tetrominoProblem(state).find(GetParam().named), std::string::npos) << tetrominoProblem(state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tetromino, TetrominoCorruption,
+    testing::Values(
+        Corruption<TetrominoState>{"FullRowLeft", [](TetrominoState &s) { s.well[17] = 1023; }, "full"},
+        Corruption<TetrominoState>{"BitBeyondTheWell", [](TetrominoState &s) { s.well[3] = 1024; }, "beyond"},
+        Corruption<TetrominoState>{"StaleBounds", [](TetrominoState &s) { s.bounds.maxCol += 1; }, "bounds"},
+        Corruption<TetrominoState>{"NextIsTheSamePiece", [](TetrominoState &s) { s.nextPiece = s.piece; }, "again"},
+        Corruption<TetrominoState>{"ShapeNotFromTheTable", [](TetrominoState &s) { s.piece.rotations[0][2] ^= 1; },
+                                   "table"},
+        Corruption<TetrominoState>{"SpeedWithoutRows", [](TetrominoState &s) { s.speed += 0.01f; }, "speed"},
+        Corruption<TetrominoState>{"PointsWithoutRows", [](TetrominoState &s) { s.points = 1; }, "points"},
+        Corruption<TetrominoState>{"FallDueButNotTaken", [](TetrominoState &s) { s.fallProgress = 1; }, "fallProgress"},
+        Corruption<TetrominoState>{"PieceThroughTheWall", [](TetrominoState &s) { s.x = 5; }, "outside the well"},
+        Corruption<TetrominoState>{"PieceBelowTheFloor", [](TetrominoState &s) { s.y = 24; }, "outside the well"}),
+    caseName<Corruption<TetrominoState>>);
+
+// ---- Bricks & Paddle
+
+struct BricksCase {
+    BricksState state;
+    BricksBefore before;
+    bool over;
+};
+
+BricksCase freshBricks()
+{
+    BricksCase c{};
+    bricksInit(c.state);
+    c.before = bricksBefore(c.state);
+    return c;
+}
+
+TEST(BricksInvariants, HoldOnAFreshGameAndOnALostLastBall)
+{
+    BricksCase c = freshBricks();
+    EXPECT_EQ(bricksProblem(c.state, c.before, false), "");
+    // The last ball ends the game lying on the bottom edge with no lives left.
+    c.state.launched = true;
+    c.before.launched = true;
+    c.state.lives = 0;
+    c.state.ball.rect.y = 504;
+    EXPECT_EQ(bricksProblem(c.state, c.before, true), "");
+    // A ball lost in play leaves the paddle where it was until the next (aiming) update.
+    c.state.launched = false;
+    c.state.lives = 2;
+    c.state.ball.rect = Rectangle{268, 487, 8, 8};
+    c.state.paddle.rect.x = 0;
+    EXPECT_EQ(bricksProblem(c.state, c.before, false), "");
+}
+
+class BricksCorruption : public testing::TestWithParam<Corruption<BricksCase>>
+{
+};
+
+TEST_P(BricksCorruption, IsReported)
+{
+    BricksCase c = freshBricks();
+    GetParam().corrupt(c);
+    const std::string problem = bricksProblem(c.state, c.before, c.over);
+    EXPECT_NE(problem.find(GetParam().named), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bricks, BricksCorruption,
+    testing::Values(Corruption<BricksCase>{"PaddleBeyondTheRightEdge",
+                                           [](BricksCase &c) {
+                                               c.before.launched = true;
+                                               c.state.paddle.rect.x = 448.5f;
+                                           },
+                                           "outside 0..448"},
+                    Corruption<BricksCase>{"PaddleOutOfAimAfterAiming",
+                                           [](BricksCase &c) { c.state.paddle.rect.x = 211; }, "212..268"},
+                    Corruption<BricksCase>{"BallBelowTheField",
+                                           [](BricksCase &c) {
+                                               c.state.launched = true;
+                                               c.state.ball.rect.y = 504.5f;
+                                           },
+                                           "outside the field"},
+                    Corruption<BricksCase>{"BallAboveTheCeiling",
+                                           [](BricksCase &c) {
+                                               c.state.launched = true;
+                                               c.state.ball.rect.y = 127;
+                                           },
+                                           "outside the field"},
+                    Corruption<BricksCase>{"BallAwayFromRestWhileAiming",
+                                           [](BricksCase &c) { c.state.ball.rect.x = 100; }, "while aiming"},
+                    Corruption<BricksCase>{"FourthLife", [](BricksCase &c) { c.state.lives = 4; }, "lives"},
+                    Corruption<BricksCase>{"NoLivesButGoingOn", [](BricksCase &c) { c.state.lives = 0; }, "lives"},
+                    Corruption<BricksCase>{"PointsFell",
+                                           [](BricksCase &c) {
+                                               c.before.points = 11;
+                                               c.state.points = 10;
+                                           },
+                                           "points fell"},
+                    Corruption<BricksCase>{"BrickHealed",
+                                           [](BricksCase &c) {
+                                               c.before.hitPoints[40] = 0;
+                                               c.state.bricks[40].hitPoints = 1;
+                                           },
+                                           "brick 40"}),
+    caseName<Corruption<BricksCase>>);
+
+// ---- the shell's state table
+
+struct ShellCase {
+    const char *name;
+    ShellState from;
+    ShellState to;
+    ShellInputs in;
+    bool allowed;
+};
+
+class ShellMoves : public testing::TestWithParam<ShellCase>
+{
+};
+
+TEST_P(ShellMoves, FollowTheStateTable)
+{
+    const ShellCase &c = GetParam();
+    EXPECT_EQ(shellStateProblem(c.from, c.to, c.in).empty(), c.allowed) << shellStateProblem(c.from, c.to, c.in);
+}
+
+using S = ShellState;
+constexpr ShellInputs Idle{false, false, false, false, false, true, false};
+constexpr ShellInputs Enter{true, false, false, false, false, true, false};
+constexpr ShellInputs Click{false, false, false, false, true, true, false};
+constexpr ShellInputs Escape{false, false, true, false, false, true, false};
+constexpr ShellInputs PKey{false, false, false, true, false, true, false};
+constexpr ShellInputs Unfocused{false, false, false, false, false, false, false};
+constexpr ShellInputs EscapeUnfocused{false, false, true, false, false, false, false};
+constexpr ShellInputs Ended{false, false, true, true, false, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellMoves,
+    testing::Values(ShellCase{"MenuStaysIdle", S::Menu, S::Menu, Idle, true},
+                    ShellCase{"MenuStartsOnEnter", S::Menu, S::Playing, Enter, true},
+                    ShellCase{"MenuMustStartOnEnter", S::Menu, S::Menu, Enter, false},
+                    ShellCase{"MenuMayStayOnAClickOffTheRows", S::Menu, S::Menu, Click, true},
+                    ShellCase{"MenuMayStartOnAClick", S::Menu, S::Playing, Click, true},
+                    ShellCase{"MenuNeverStartsUnasked", S::Menu, S::Playing, Idle, false},
+                    ShellCase{"MenuNeverPauses", S::Menu, S::Paused, PKey, false},
+                    ShellCase{"PlayingPausesOnP", S::Playing, S::Paused, PKey, true},
+                    ShellCase{"PlayingPausesWithoutFocus", S::Playing, S::Paused, EscapeUnfocused, true},
+                    ShellCase{"PlayingMustPauseWithoutFocus", S::Playing, S::Playing, Unfocused, false},
+                    ShellCase{"PlayingLeavesOnEsc", S::Playing, S::Menu, Escape, true},
+                    ShellCase{"PlayingMustLeaveOnEsc", S::Playing, S::Playing, Escape, false},
+                    ShellCase{"EndedGameOutranksEveryKey", S::Playing, S::GameOver, Ended, true},
+                    ShellCase{"EndedGameMustShowGameOver", S::Playing, S::Paused, Ended, false},
+                    ShellCase{"NoGameOverWhileTheGameGoesOn", S::Playing, S::GameOver, Idle, false},
+                    ShellCase{"GameOverIgnoresEsc", S::GameOver, S::GameOver, Escape, true},
+                    ShellCase{"GameOverLeavesOnEnter", S::GameOver, S::Menu, Enter, true},
+                    ShellCase{"GameOverNeverResumes", S::GameOver, S::Playing, Enter, false},
+                    ShellCase{"PausedResumesOnEsc", S::Paused, S::Playing, Escape, true},
+                    ShellCase{"PausedNeverLeavesForTheMenu", S::Paused, S::Menu, Escape, false},
+                    ShellCase{"StateBeyondTheFour", S::Menu, static_cast<S>(4), Idle, false}),
+    caseName<ShellCase>);
+
+// ---- the soak runs themselves
+
+struct SoakCase {
+    const char *name;
+    SoakReport (*run)(std::uint64_t seed, std::uint64_t frames);
+};
+
+class SoakRuns : public testing::TestWithParam<SoakCase>
+{
+};
+
+// A violation found by a long run must be replayable from its seed.
+TEST_P(SoakRuns, ReplayTheSamePlayFromTheSameSeed)
+{
+    const SoakReport first = GetParam().run(11, 3000);
+    const SoakReport again = GetParam().run(11, 3000);
+    const SoakReport other = GetParam().run(12, 3000);
+    EXPECT_EQ(first.problem, "");
+    EXPECT_EQ(first.frames, 3000u);
+    EXPECT_EQ(again.games, first.games);
+    EXPECT_EQ(again.stats, first.stats);
+    EXPECT_TRUE(other.games != first.games || other.stats != first.stats) << first.stats;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SoakRuns,
+                         testing::Values(SoakCase{"Snake", soakSnake}, SoakCase{"Tetromino", soakTetromino},
+                                         SoakCase{"Bricks", soakBricks}, SoakCase{"Shell", soakShell}),
+                         caseName<SoakCase>);
+
+} // namespace
