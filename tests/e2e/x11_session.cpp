@@ -56,10 +56,16 @@ std::string temporaryPath(const char *stem)
     return "/tmp/vostrelin-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
 }
 
-// Starts `program` with the environment given and its output sent to files.
-int spawn(const std::string &program, const std::vector<std::string> &environment, const std::string &stdoutPath,
-          const std::string &stderrPath)
+// Starts `command` (an executable and its arguments) with the environment given and its output
+// sent to files.
+int spawn(const std::vector<std::string> &command, const std::vector<std::string> &environment,
+          const std::string &stdoutPath, const std::string &stderrPath)
 {
+    std::vector<char *> argv;
+    for (const std::string &word : command) {
+        argv.push_back(const_cast<char *>(word.c_str()));
+    }
+    argv.push_back(nullptr);
     std::vector<char *> envp;
     for (const std::string &entry : environment) {
         envp.push_back(const_cast<char *>(entry.c_str()));
@@ -73,8 +79,7 @@ int spawn(const std::string &program, const std::vector<std::string> &environmen
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
@@ -232,7 +237,9 @@ std::string programPath()
 
 // ---- Program
 
-Program::Program(std::vector<std::string> environment)
+Program::Program(std::vector<std::string> environment) : Program({programPath()}, std::move(environment)) {}
+
+Program::Program(std::vector<std::string> command, std::vector<std::string> environment)
 {
     const std::string &displayName = XServer::instance().display();
     std::vector<std::string> env = currentEnvironment();
@@ -242,7 +249,7 @@ Program::Program(std::vector<std::string> environment)
     }
     stdoutPath_ = temporaryPath("stdout");
     stderrPath_ = temporaryPath("stderr");
-    pid_ = spawn(programPath(), env, stdoutPath_, stderrPath_);
+    pid_ = spawn(command, env, stdoutPath_, stderrPath_);
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ == nullptr) {
         throw std::runtime_error("cannot open display " + displayName);
@@ -489,7 +496,7 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
     const std::string out = temporaryPath("stdout");
     const std::string err = temporaryPath("stderr");
     const auto start = std::chrono::steady_clock::now();
-    const int pid = spawn(programPath(), env, out, err);
+    const int pid = spawn({programPath()}, env, out, err);
     RunResult result;
     result.exitCode = waitForProcess(pid, timeout);
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

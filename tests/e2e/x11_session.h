@@ -63,6 +63,9 @@ class Program
   public:
     // Starts the program; `environment` entries ("NAME=value") are added to the program's own.
     explicit Program(std::vector<std::string> environment = {});
+    // Starts `command` instead: an executable (found on PATH or by path) and its arguments, e.g. a
+    // checker such as valgrind followed by programPath(), or an installed copy of the program.
+    Program(std::vector<std::string> command, std::vector<std::string> environment);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
