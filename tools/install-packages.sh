@@ -3,10 +3,19 @@
 # Needs root or sudo when something has to be installed; does nothing otherwise.
 set -eu
 
+# --tests adds what the tests need (the Debian package step needs dpkg-dev and file; the README
+# pictures zlib; the format check clang-format); --lint adds clang-tidy for tools/lint.sh.
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core"
-if [ "${1:-}" = "--tests" ]; then
-    packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev"
-fi
+for option in "$@"; do
+    case "$option" in
+    --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file clang-format" ;;
+    --lint) packages="$packages clang-tidy" ;;
+    *)
+        echo "usage: $0 [--tests] [--lint]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=""
 for package in $packages; do
