@@ -91,6 +91,8 @@ int bytesPerPixel(int format)
 
 } // namespace compat
 
+// raylib declares `codepoints` non-const; the definition keeps its signature.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, int *codepoints, int codepointCount,
                         int type, int *glyphCount)
 {
@@ -133,9 +135,9 @@ GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSiz
             height = fontSize;
             glyph.offsetX = 0;
             glyph.offsetY = 0;
-            glyph.image.data = std::calloc(static_cast<std::size_t>(width * height), 1);
+            glyph.image.data = std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
         } else {
-            const auto size = static_cast<std::size_t>(width * height);
+            const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
             if (type == FONT_BITMAP) {
                 for (std::size_t p = 0; p < size; ++p) {
                     pixels[p] = pixels[p] >= BitmapThreshold ? 255 : 0;
@@ -224,12 +226,13 @@ Image ImageFromImage(Image image, Rectangle rec)
         return part;
     }
     const int bpp = compat::bytesPerPixel(image.format);
-    auto *pixels = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(width * height * bpp)));
+    auto *pixels = static_cast<unsigned char *>(std::malloc(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bpp)));
     const auto *source = static_cast<const unsigned char *>(image.data);
     for (int row = 0; row < height; ++row) {
         std::memcpy(pixels + static_cast<std::ptrdiff_t>(row * width * bpp),
                     source + static_cast<std::ptrdiff_t>(((y0 + row) * image.width + x0) * bpp),
-                    static_cast<std::size_t>(width * bpp));
+                    static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp));
     }
     part.data = pixels;
     part.width = width;

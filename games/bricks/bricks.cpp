@@ -152,7 +152,8 @@ void layOutWall(BricksState &state)
     seed(random, clockSeed());
     for (std::size_t i = 0; i < BrickCount; ++i) {
         const auto column = static_cast<float>(i % BrickColumns);
-        const auto row = static_cast<float>(i / BrickColumns);
+        const std::size_t wholeRows = i / BrickColumns;
+        const auto row = static_cast<float>(wholeRows);
         Brick &brick = state.bricks[i];
         brick.rect = Rectangle{WallLeft + BrickPitchX * column, WallTop + BrickPitchY * row, BrickWidth, BrickHeight};
         std::uint8_t byte = 0;

@@ -10,7 +10,7 @@
 
 inline constexpr int BrickColumns = 14;
 inline constexpr int BrickRows = 8;
-inline constexpr std::size_t BrickCount = BrickColumns * BrickRows;
+inline constexpr std::size_t BrickCount = static_cast<std::size_t>(BrickColumns) * BrickRows;
 
 struct Paddle {
     Rectangle rect;

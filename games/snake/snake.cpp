@@ -210,8 +210,8 @@ bool snakeUpdate(SnakeState &state)
     if (checkNextCell(state) == StepOutcome::Blocked) {
         state.headOffset = Vector2{0, 0};
     } else {
-        state.headOffset.x += dt * state.stepSpeed * state.direction.dx;
-        state.headOffset.y += dt * state.stepSpeed * state.direction.dy;
+        state.headOffset.x += dt * state.stepSpeed * static_cast<float>(state.direction.dx);
+        state.headOffset.y += dt * state.stepSpeed * static_cast<float>(state.direction.dy);
     }
 
     while (state.stepProgress > state.stepInterval) {

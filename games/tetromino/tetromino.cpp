@@ -65,7 +65,7 @@ std::uint16_t wellBit(int canvasColumn)
 void moveUnlessBlocked(TetrominoState &state, std::int16_t dx)
 {
     if (!shiftBlocked(state, dx, state.well)) {
-        state.x += dx;
+        state.x = static_cast<std::int16_t>(state.x + dx);
     }
 }
 
@@ -85,7 +85,7 @@ bool turn(TetrominoState &state)
     const PieceBounds oldBounds = state.bounds;
     state.rotation = rotation;
     computeBounds(state);
-    state.x += sideOverflow(state);
+    state.x = static_cast<std::int16_t>(state.x + sideOverflow(state));
     if (collides(state, state.well)) {
         state.rotation = oldRotation;
         state.x = oldX;
@@ -207,7 +207,7 @@ bool collides(const TetrominoState &state, const Well &well)
 bool shiftBlocked(TetrominoState &state, std::int16_t dx, const Well &well)
 {
     const std::int16_t x = state.x;
-    state.x += dx;
+    state.x = static_cast<std::int16_t>(state.x + dx);
     bool blocked = true;
     if (sideOverflow(state) == 0) {
         blocked = collides(state, well);
