@@ -191,6 +191,15 @@ TEST_F(Bricks, StartsWithTheWallThePaddleAndTheBallAimedStraightUp)
     const auto left = paddleLeft(aiming);
     ASSERT_TRUE(left);
     EXPECT_NEAR(*left, 240, 1.5);
+    // The paddle spans y 496 to 508, light in the middle and dark at its ends.
+    for (const float x : {250.0f, 294.0f}) {
+        EXPECT_TRUE(near(view.at(x, 493), Field)) << "above the paddle at x " << x;
+        EXPECT_FALSE(near(view.at(x, 498), Field, 30)) << "paddle at x " << x;
+        EXPECT_FALSE(near(view.at(x, 506), Field, 30)) << "paddle at x " << x;
+        EXPECT_TRUE(near(view.at(x, 510), Field)) << "below the paddle at x " << x;
+    }
+    EXPECT_TRUE(near(view.at(243, 502), tinted(112, 31, 126), 30)) << describe(view.at(243, 502));
+    EXPECT_TRUE(near(view.at(300, 502), tinted(112, 31, 126), 30)) << describe(view.at(300, 502));
     EXPECT_TRUE(ballAtRest(aiming));
     const auto lean = arrowLean(aiming);
     ASSERT_TRUE(lean) << "no aim arrow";
