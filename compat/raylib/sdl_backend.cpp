@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <semaphore>
 #include <string_view>
@@ -144,6 +145,7 @@ struct Backend {
     std::array<TextureSlot, TextureSlots> textures{};
     Font defaultFont{};
     bool softwareRenderer = false;
+    SDL_iconv_t latin1Converter = nullptr;
     ScaledCopy scaledCopy;
     LowerHalfScaler lowerHalf;
 };
@@ -390,7 +392,7 @@ Font buildDefaultFont()
     for (int i = 0; i < Count; ++i) {
         char text[2] = {static_cast<char>(First + i), '\0'};
         const int width = std::max(1, stb_easy_font_width(text));
-        auto *pixels = static_cast<unsigned char *>(std::calloc(static_cast<std::size_t>(width * Height), 1));
+        auto *pixels = static_cast<unsigned char *>(std::calloc(static_cast<std::size_t>(width) * Height, 1));
         const int quadCount = stb_easy_font_print(0, 0, text, nullptr, quads.data(), static_cast<int>(quads.size()));
         for (int q = 0; q < quadCount; ++q) {
             // Each vertex is x, y, z (floats) and a colour: 16 bytes; corners 0 and 2 span the quad.
@@ -620,14 +622,28 @@ bool rasterisesOnTheCpu()
            renderer.find("Software") != std::string_view::npos;
 }
 
+// Without a GPU render node, OpenGL would be emulated on the CPU, which draws each textured quad
+// through a general pipeline; SDL's software renderer with native window updates is several times
+// cheaper per frame there, and needs no OpenGL set-up at start.
+bool expectGpu()
+{
+    if (const char *driver = SDL_getenv("SDL_RENDER_DRIVER")) {
+        return std::string_view(driver) != "software";
+    }
+    std::error_code error;
+    return std::ranges::any_of(std::filesystem::directory_iterator("/dev/dri", error), [](const auto &entry) {
+        return entry.path().filename().string().rfind("renderD", 0) == 0;
+    });
+}
+
 bool createWindow(int width, int height, const char *title)
 {
-    const bool multisample = (backend.configFlags & FLAG_MSAA_4X_HINT) != 0;
+    const bool gpu = expectGpu();
     Uint32 windowFlags = SDL_WINDOW_HIDDEN;
     if ((backend.configFlags & FLAG_WINDOW_RESIZABLE) != 0) {
         windowFlags |= SDL_WINDOW_RESIZABLE;
     }
-    if (multisample) {
+    if (gpu && (backend.configFlags & FLAG_MSAA_4X_HINT) != 0) {
         // A hint only: a display without multisampled visuals gets a plain window instead.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
@@ -645,12 +661,14 @@ bool createWindow(int width, int height, const char *title)
     if (backend.window == nullptr) {
         return false;
     }
-    backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (backend.renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr && rasterisesOnTheCpu()) {
-        // OpenGL emulated on the CPU draws each textured quad through a general pipeline; SDL's own
-        // software renderer with native window updates is several times cheaper per frame.
-        SDL_DestroyRenderer(backend.renderer);
-        backend.renderer = nullptr;
+    if (gpu) {
+        backend.renderer =
+            SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (backend.renderer != nullptr && SDL_getenv("SDL_RENDER_DRIVER") == nullptr && rasterisesOnTheCpu()) {
+            // A render node, but no driver for it: the same emulation, so the same choice.
+            SDL_DestroyRenderer(backend.renderer);
+            backend.renderer = nullptr;
+        }
     }
     if (backend.renderer == nullptr) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -700,6 +718,11 @@ void InitWindow(int width, int height, const char *title)
         return;
     }
     SDL_SetRenderDrawBlendMode(backend.renderer, SDL_BLENDMODE_BLEND);
+    // Only key codes are read, never text.
+    SDL_StopTextInput();
+    // SDL converts key names from Latin-1 when the keyboard mapping changes, which would load the C
+    // library's converter from disk in the middle of play; holding one open keeps it loaded.
+    backend.latin1Converter = SDL_iconv_open("UTF-8", "ISO-8859-1");
     SDL_ShowWindow(backend.window);
     SDL_GetWindowSize(backend.window, &backend.width, &backend.height);
     backend.focused = (SDL_GetWindowFlags(backend.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -777,6 +800,10 @@ void CloseWindow(void)
         releaseTexture(id);
     }
     releaseScaledCopy();
+    if (backend.latin1Converter != nullptr && backend.latin1Converter != reinterpret_cast<SDL_iconv_t>(-1)) {
+        SDL_iconv_close(backend.latin1Converter);
+    }
+    backend.latin1Converter = nullptr;
     destroyWindow();
     SDL_VideoQuit();
     SDL_Quit();
@@ -981,7 +1008,7 @@ void DrawCircleV(Vector2 center, float radius, Color color)
         return;
     }
     std::array<SDL_Vertex, CircleSegments + 1> points{};
-    std::array<int, CircleSegments * 3> indices{};
+    std::array<int, std::size_t{CircleSegments} * 3> indices{};
     points[0] = vertex(center.x, center.y, color);
     for (int i = 0; i < CircleSegments; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / CircleSegments;

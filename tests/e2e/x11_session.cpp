@@ -363,9 +363,11 @@ void Program::click()
     XSync(display_, False);
 }
 
+// The window is also moved to the screen's corner, as a window manager keeps a window on screen:
+// a window reaching past the screen's edge cannot be captured whole.
 void Program::resize(int width, int height)
 {
-    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
 }
 
@@ -390,8 +392,16 @@ void Program::windowSize(int &width, int &height) const
     height = attributes.height;
 }
 
+// A failed request (a window that vanished, a capture off screen) must fail the check that made
+// it, not end the test binary, which is Xlib's default.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 Screenshot Program::screenshot() const
 {
+    XSetErrorHandler(ignoreXErrors);
     Screenshot shot;
     int width = 0;
     int height = 0;

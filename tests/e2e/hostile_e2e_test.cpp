@@ -1,0 +1,246 @@
+// The program under conditions a player's desktop can impose: extreme window sizes, the process
+// stopped and resumed, the window closed from outside in every state, and a check that nothing is
+// opened (files or sockets) once the program runs.
+#include <signal.h>
+#include <sys/types.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "e2e_canvas.h"
+#include "x11_session.h"
+
+namespace e2e
+{
+namespace
+{
+
+bool showsGameOver(const Screenshot &shot)
+{
+    // "GAME OVER" in black on the light canvas, and nothing of a game's picture.
+    const CanvasView view(shot);
+    return view.count(0, 154, 512, 186, Rgb{0, 0, 0}, 10) > 150 && near(view.at(8, 8), tinted(245, 245, 245)) &&
+           near(view.at(8, 500), tinted(245, 245, 245));
+}
+
+bool showsSnakeBoard(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    return near(view.at(8, 8), tinted(80, 80, 80)) && near(view.at(504, 504), tinted(80, 80, 80));
+}
+
+class Hostile : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
+        program.focus();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && program.running()) {
+            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+        }
+    }
+
+    bool selectRow(const char *key, int row)
+    {
+        program.tap(key);
+        return program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; });
+    }
+
+    // Pills & Viruses, which draws nothing on the play area and never ends.
+    void startPills()
+    {
+        ASSERT_TRUE(selectRow("Down", 1));
+        ASSERT_TRUE(selectRow("Down", 2));
+        program.tap("Return");
+        ASSERT_TRUE(program.waitFor(showsEmptyPlayArea));
+    }
+
+    Program program;
+};
+
+struct SizeCase {
+    int width;
+    int height;
+};
+
+std::string sizeName(const testing::TestParamInfo<SizeCase> &size)
+{
+    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+}
+
+class HostileSizes : public Hostile, public testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(HostileSizes, KeepTheCanvasLetterboxedAndThePointerMapped)
+{
+    const SizeCase size = GetParam();
+    program.resize(size.width, size.height);
+    Screenshot shot;
+    ASSERT_TRUE(program.waitFor(
+        [&](const Screenshot &s) {
+            return s.width == size.width && s.height == size.height && selectedRow(s) == 0 &&
+                   near(CanvasView(s).at(256, 300), tinted(245, 245, 245));
+        },
+        10s, &shot));
+
+    // Where the letterbox puts the canvas: the first and last canvas columns are light, the bars
+    // beside them black.
+    const float scale = std::min(static_cast<float>(size.width) / 512, static_cast<float>(size.height) / 544);
+    const int left = static_cast<int>((static_cast<float>(size.width) - 512 * scale) / 2);
+    const int top = static_cast<int>((static_cast<float>(size.height) - 544 * scale) / 2);
+    const int middleY = top + static_cast<int>(300 * scale);
+    EXPECT_TRUE(near(shot.at(left + 2, middleY), tinted(245, 245, 245))) << describe(shot.at(left + 2, middleY));
+    EXPECT_TRUE(near(shot.at(size.width - left - 3, middleY), tinted(245, 245, 245)));
+    if (left > 2) {
+        EXPECT_TRUE(near(shot.at(left - 2, middleY), Rgb{0, 0, 0})) << describe(shot.at(left - 2, middleY));
+        EXPECT_TRUE(near(shot.at(size.width - left + 1, middleY), Rgb{0, 0, 0}));
+    }
+
+    // The pointer over canvas row 3 (y 224) selects it, wherever the canvas now lies.
+    program.movePointer(size.width / 2, top + static_cast<int>(224 * scale));
+    EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Extremes, HostileSizes,
+                         testing::Values(SizeCase{512, 544}, SizeCase{3000, 3000}, SizeCase{3000, 600}), sizeName);
+
+TEST_F(Hostile, AStoppedAndResumedProcessRunsTheLongFrameAsSteps)
+{
+    // The snake heads for the top wall, at most 15 cells of 0.15 s away. Stopped for 3 s right
+    // after the first key, the next frame is at least 3 s long and runs every step that fits in it,
+    // so the game ends as soon as the process runs again.
+    program.tap("Return");
+    ASSERT_TRUE(program.waitFor(showsSnakeBoard));
+    program.tap("Up");
+    kill(program.pid(), SIGSTOP);
+    const auto resumed = std::chrono::steady_clock::now() + 3s;
+    std::this_thread::sleep_until(resumed);
+    kill(program.pid(), SIGCONT);
+    ASSERT_TRUE(program.waitFor(showsGameOver, 10s)) << "no game-over screen after the long frame";
+    EXPECT_LT(std::chrono::steady_clock::now() - resumed, 1500ms) << "the long frame was not run at once";
+    program.tap("Return");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; }));
+    program.tap("Escape");
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
+enum class ShellScreen { Menu, Playing, Paused, GameOver };
+
+std::string screenName(const testing::TestParamInfo<ShellScreen> &screen)
+{
+    constexpr std::array<const char *, 4> screenNames{"Menu", "Playing", "Paused", "GameOver"};
+    return screenNames[static_cast<std::size_t>(screen.param)];
+}
+
+class HostileClose : public Hostile, public testing::WithParamInterface<ShellScreen>
+{
+  protected:
+    void reach(ShellScreen screen)
+    {
+        switch (screen) {
+        case ShellScreen::Menu:
+            break;
+        case ShellScreen::Playing:
+            startPills();
+            break;
+        case ShellScreen::Paused:
+            startPills();
+            program.tap("p");
+            ASSERT_TRUE(program.waitFor(showsPauseScreen));
+            break;
+        case ShellScreen::GameOver:
+            program.tap("Return");
+            ASSERT_TRUE(program.waitFor(showsSnakeBoard));
+            program.tap("Up");
+            ASSERT_TRUE(program.waitFor(showsGameOver, 10s));
+            break;
+        }
+    }
+};
+
+TEST_P(HostileClose, ClosingTheWindowEndsTheProgramWithExitCodeZero)
+{
+    reach(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    program.requestClose();
+    EXPECT_EQ(program.waitForExit(), 0) << program.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, HostileClose,
+                         testing::Values(ShellScreen::Menu, ShellScreen::Playing, ShellScreen::Paused,
+                                         ShellScreen::GameOver),
+                         screenName);
+
+// strace attached to the running program: after start-up it opens nothing, files or sockets.
+TEST_F(Hostile, OpensNoFilesAndNoSocketsAfterStartUp)
+{
+    const std::string log = "/tmp/vostrelin-e2e-strace-" + std::to_string(program.pid()) + ".txt";
+    const std::string command = "strace -f -qq -o " + log +
+                                " -e trace=open,openat,openat2,creat,socket,connect,bind,accept,accept4 -p " +
+                                std::to_string(program.pid()) + " &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // strace is attached once the program shows a tracer.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool traced = false;
+    while (!traced && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(program.pid()) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("TracerPid:", 0) == 0 && std::stoi(line.substr(10)) != 0) {
+                traced = true;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(traced) << "strace did not attach (is the strace package installed?)";
+
+    // Every screen: each game started, paused and left, the counter, the menu, quit.
+    program.tap("f");
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0) {
+            ASSERT_TRUE(selectRow("Down", row));
+        }
+        program.tap("Return");
+        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) < 0; }));
+        program.tap("p");
+        ASSERT_TRUE(program.waitFor(showsPauseScreen));
+        program.tap("Escape");
+        ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return !showsPauseScreen(s); }));
+        program.tap("Escape");
+        ASSERT_TRUE(program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; }));
+    }
+    program.tap("Escape");
+    ASSERT_EQ(program.waitForExit(), 0);
+
+    // strace ends with the program; its log then holds every call it saw.
+    std::this_thread::sleep_for(200ms);
+    std::ifstream in(log);
+    std::stringstream calls;
+    calls << in.rdbuf();
+    std::string opened;
+    std::string line;
+    while (std::getline(calls, line)) {
+        // Exit notices and the second halves of interrupted calls are not calls of their own.
+        if (line.find("+++") == std::string::npos && line.find("---") == std::string::npos &&
+            line.find("resumed>") == std::string::npos) {
+            opened += line + "\n";
+        }
+    }
+    std::remove(log.c_str());
+    EXPECT_TRUE(opened.empty()) << opened;
+}
+
+} // namespace
+} // namespace e2e
