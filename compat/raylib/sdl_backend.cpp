@@ -152,6 +152,66 @@ struct Backend {
 
 Backend backend;
 
+// Frame times for the benchmarks (bench/): only a build configured with VOSTRELIN_BENCH records
+// them, and only when VOSTRELIN_FRAME_LOG names a file. It keeps the steady-clock time of the first
+// presented frame and of the end of every frame, in memory reserved at start-up so that frames stay
+// free of allocations, and writes them to that file when the window closes.
+#ifdef VOSTRELIN_FRAME_LOG
+struct FrameLog {
+    static constexpr std::size_t Capacity = 144 * 600; // ten minutes
+    const char *path = nullptr;
+    long long firstPresent = 0;
+    std::vector<long long> frameEnds;
+};
+FrameLog frameLog;
+
+long long nanoseconds(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+void frameLogStart()
+{
+    frameLog.path = std::getenv("VOSTRELIN_FRAME_LOG");
+    if (frameLog.path != nullptr) {
+        frameLog.frameEnds.reserve(FrameLog::Capacity);
+    }
+}
+
+void frameLogPresented()
+{
+    if (frameLog.path != nullptr && frameLog.firstPresent == 0) {
+        frameLog.firstPresent = nanoseconds(Clock::now());
+    }
+}
+
+void frameLogFrameEnd(Clock::time_point end)
+{
+    if (frameLog.path != nullptr && frameLog.frameEnds.size() < FrameLog::Capacity) {
+        frameLog.frameEnds.push_back(nanoseconds(end));
+    }
+}
+
+void frameLogWrite()
+{
+    if (frameLog.path == nullptr) {
+        return;
+    }
+    if (std::FILE *file = std::fopen(frameLog.path, "w")) {
+        std::fprintf(file, "present %lld\n", frameLog.firstPresent);
+        for (const long long end : frameLog.frameEnds) {
+            std::fprintf(file, "frame %lld\n", end);
+        }
+        std::fclose(file);
+    }
+}
+#else
+void frameLogStart() {}
+void frameLogPresented() {}
+void frameLogFrameEnd(Clock::time_point) {}
+void frameLogWrite() {}
+#endif
+
 void traceLog(const char *message)
 {
     std::printf("INFO: %s\n", message);
@@ -730,6 +790,7 @@ void InitWindow(int width, int height, const char *title)
     backend.closeRequested = false;
     backend.defaultFont = buildDefaultFont();
     backend.frameStart = Clock::now();
+    frameLogStart();
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(backend.renderer, &info);
@@ -808,6 +869,7 @@ void CloseWindow(void)
     SDL_VideoQuit();
     SDL_Quit();
     backend.ready = false;
+    frameLogWrite();
     traceLog("Window closed");
 }
 
@@ -859,6 +921,7 @@ void EndDrawing(void)
         return;
     }
     SDL_RenderPresent(backend.renderer);
+    frameLogPresented();
 
     const Clock::time_point due = backend.frameStart + backend.targetFrame;
     if (Clock::now() + SpinMargin < due) {
@@ -870,6 +933,7 @@ void EndDrawing(void)
     const Clock::time_point now = Clock::now();
     backend.frameTime = std::chrono::duration<float>(now - backend.frameStart).count();
     backend.frameStart = now;
+    frameLogFrameEnd(now);
     backend.recentFrames[static_cast<std::size_t>(backend.recentIndex)] = backend.frameTime;
     backend.recentIndex = (backend.recentIndex + 1) % FpsAverageFrames;
 

@@ -1,0 +1,120 @@
+// The whole collection as the program runs it: the shell's frames over the real game table, every
+// game played from the menu through play, pause and game over and started again. After the first
+// frames, which may set up what later ones reuse, no frame may allocate.
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "allocation_counter.h"
+#include "canvas.h"
+#include "fake_raylib.h"
+#include "game_module.h"
+#include "shell.h"
+
+namespace
+{
+
+struct GameRun {
+    std::string name;
+    unsigned row;
+    std::vector<int> keys; // tapped in turn, one every few frames, outside the menu
+};
+
+std::string caseName(const testing::TestParamInfo<GameRun> &row)
+{
+    std::string name;
+    for (const char c : row.param.name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name += c;
+        }
+    }
+    return name;
+}
+
+class CollectionFrames : public testing::TestWithParam<GameRun>
+{
+  protected:
+    CollectionFrames()
+    {
+        InitWindow(768, 816, "Vostrelin Game Collection I");
+        canvas = loadCanvas();
+        buildUiFont();
+        fake::setRecording(false);
+    }
+    ~CollectionFrames() override
+    {
+        unloadUiFont();
+        unloadCanvas(canvas);
+        CloseWindow();
+    }
+
+    // One frame as the program runs it, with this frame's keys: Enter now and then (which starts
+    // the game from the menu and leaves the game-over screen), Esc less often (back to the menu),
+    // P twice in a row now and then (a pause and its end), and otherwise the game's own keys.
+    void frame(int index)
+    {
+        const GameRun &run = GetParam();
+        if (index % 97 == 0) {
+            fake::tap(KEY_ENTER);
+        } else if (index % 1009 == 500) {
+            fake::tap(KEY_ESCAPE);
+        } else if (index % 251 == 0 || index % 251 == 40) {
+            fake::tap(KEY_P);
+        } else if (index % 5 == 0 && shell.state != ShellState::Menu) {
+            fake::tap(run.keys[static_cast<std::size_t>(index / 5) % run.keys.size()]);
+        }
+        shellFrame(shell, GameList, canvas);
+        seen[static_cast<std::size_t>(shell.state)] = true;
+    }
+
+    Canvas canvas{};
+    Shell shell;
+    std::array<bool, 4> seen{}; // by ShellState; a set would allocate while counting
+};
+
+TEST_P(CollectionFrames, FramesAllocateNothingInAnyState)
+{
+    const GameRun &run = GetParam();
+    shell.selectedRow = run.row;
+    for (int i = 0; i < 200; ++i) {
+        frame(i);
+    }
+    ASSERT_EQ(shell.activeGame, &GameList[run.row]) << "the frames play the game of the row";
+
+    const auto before = testsupport::allocationCount();
+    for (int i = 200; i < 6000; ++i) {
+        frame(i);
+    }
+    EXPECT_EQ(testsupport::allocationCount(), before);
+    EXPECT_EQ(shell.activeGame, &GameList[run.row]);
+    EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Playing)]);
+    EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Paused)]);
+    EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Menu)]);
+}
+
+// Pills & Viruses never ends; the others reach their game-over screen within the run.
+TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
+{
+    const GameRun &run = GetParam();
+    if (run.name == "Pills & Viruses") {
+        GTEST_SKIP() << "never ends";
+    }
+    shell.selectedRow = run.row;
+    for (int i = 0; i < 6000; ++i) {
+        frame(i);
+    }
+    EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::GameOver)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, CollectionFrames,
+                         testing::Values(GameRun{"Snake", 0, {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP}},
+                                         GameRun{"Tetromino Drop", 1, {KEY_SPACE, KEY_A, KEY_SPACE, KEY_D}},
+                                         GameRun{"Pills & Viruses", 2, {KEY_SPACE}},
+                                         GameRun{"Bricks & Paddle", 3, {KEY_SPACE, KEY_LEFT}}),
+                         caseName);
+
+} // namespace
