@@ -4,12 +4,12 @@
 set -eu
 
 # --tests adds what the tests need (the Debian package step needs dpkg-dev and file; the README
-# pictures zlib; the format check clang-format; the check that nothing is opened strace); --lint adds
+# pictures zlib; the format check clang-format; the check that nothing is opened strace; the memory check valgrind); --lint adds
 # clang-tidy for tools/lint.sh.
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core"
 for option in "$@"; do
     case "$option" in
-    --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file clang-format strace" ;;
+    --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file clang-format strace valgrind" ;;
     --lint) packages="$packages clang-tidy" ;;
     *)
         echo "usage: $0 [--tests] [--lint]" >&2
