@@ -6,7 +6,7 @@
 # Configures a Release build with VOSTRELIN_BENCH, builds the program, the bare SDL2 baseline and the
 # benchmarks, then runs Google Benchmark (repetitions, medians), the instruction counts under
 # callgrind, and the program against the baseline under Xvfb (pacing, CPU, memory, start-up).
-# REPETITIONS (default 5) and SECONDS (default 10) set the repetitions and the measured time.
+# REPETITIONS (default 5) and SECONDS_PER_RUN (default 10) set the repetitions and the measured time.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build/bench}
