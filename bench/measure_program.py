@@ -60,8 +60,8 @@ def run_once(display, command, title, screen, seconds):
     process = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = ""
-        deadline = time.monotonic() + 20
-        while not window and time.monotonic() < deadline:
+        deadline = time.monotonic() + 60
+        while not window and time.monotonic() < deadline and process.poll() is None:
             window = xdotool(display, "search", "--name", title).split("\n")[0]
             time.sleep(0.05)
         if not window:
@@ -125,7 +125,12 @@ def main():
         # Rounds of every target in turn, so that a busy moment of the machine falls on all of them.
         for round_index in range(repetitions):
             for name, command, title, screen in targets:
-                result = run_once(display, command, title, screen, seconds)
+                try:
+                    result = run_once(display, command, title, screen, seconds)
+                except (RuntimeError, subprocess.TimeoutExpired) as error:
+                    # A loaded machine may miss the window once; a second miss is an error.
+                    print(f"round {round_index + 1} {name}: {error}, once more", file=sys.stderr, flush=True)
+                    result = run_once(display, command, title, screen, seconds)
                 runs.setdefault(name, []).append(result)
                 print(f"round {round_index + 1} {name}: " +
                       ", ".join(f"{k} {v:.3f}" for k, v in result.items()), file=sys.stderr, flush=True)
