@@ -41,6 +41,8 @@ class Hostile : public testing::Test
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
         program.focus();
+        // A pointer left over a menu row by an earlier test would take the selection.
+        program.movePointer(0, 0);
     }
 
     void TearDown() override

@@ -18,6 +18,8 @@ class Shell : public testing::Test
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
         program.focus();
+        // A pointer left over a menu row by an earlier test would take the selection.
+        program.movePointer(0, 0);
     }
 
     // Saves the screen for a failing check to look at afterwards.

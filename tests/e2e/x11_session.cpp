@@ -136,6 +136,13 @@ long windowPid(Display *display, Window window)
     return pid;
 }
 
+// A failed request (a window that vanished while the tree was walked, a capture off screen) must
+// fail the check that made it, not end the test binary, which is Xlib's default.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 } // namespace
 
 Rgb tinted(int r, int g, int b)
@@ -254,6 +261,7 @@ Program::Program(std::vector<std::string> command, std::vector<std::string> envi
     if (display_ == nullptr) {
         throw std::runtime_error("cannot open display " + displayName);
     }
+    XSetErrorHandler(ignoreXErrors);
 }
 
 Program::~Program()
@@ -392,16 +400,8 @@ void Program::windowSize(int &width, int &height) const
     height = attributes.height;
 }
 
-// A failed request (a window that vanished, a capture off screen) must fail the check that made
-// it, not end the test binary, which is Xlib's default.
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
 Screenshot Program::screenshot() const
 {
-    XSetErrorHandler(ignoreXErrors);
     Screenshot shot;
     int width = 0;
     int height = 0;
