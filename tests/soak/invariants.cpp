@@ -201,9 +201,11 @@ BricksBefore bricksBefore(const BricksState &state)
 
 std::string bricksProblem(const BricksState &state, const BricksBefore &before, bool over)
 {
+    // The field's edges are tested as the game tests them, right edge plus width against 512 in
+    // single precision: a paddle a float's rounding past 448 (448.00003) still ends at 512.
     const Rectangle &paddle = state.paddle.rect;
-    if (!(paddle.x >= 0 && paddle.x <= 448) || paddle.y != 496) {
-        return describe("paddle at (%.3f, %.3f), outside 0..448 on y 496", static_cast<double>(paddle.x),
+    if (!(paddle.x >= 0 && paddle.x + paddle.width <= 512) || paddle.y != 496) {
+        return describe("paddle at (%.5f, %.3f), outside 0..448 on y 496", static_cast<double>(paddle.x),
                         static_cast<double>(paddle.y));
     }
     // A ball lost in play leaves the paddle where it was; the aiming range holds from the next update.
@@ -211,8 +213,8 @@ std::string bricksProblem(const BricksState &state, const BricksBefore &before, 
         return describe("paddle at x %.3f after an aiming update, outside 212..268", static_cast<double>(paddle.x));
     }
     const Rectangle &ball = state.ball.rect;
-    if (!over && !(ball.x >= 0 && ball.x <= 504 && ball.y >= 128 && ball.y <= 504)) {
-        return describe("ball at (%.3f, %.3f), outside the field", static_cast<double>(ball.x),
+    if (!over && !(ball.x >= 0 && ball.x + ball.width <= 512 && ball.y >= 128 && ball.y + ball.height <= 512)) {
+        return describe("ball at (%.5f, %.5f), outside the field", static_cast<double>(ball.x),
                         static_cast<double>(ball.y));
     }
     if (!state.launched && (ball.x != 268 || ball.y != 487)) {

@@ -1,4 +1,5 @@
 // Each invariant of the soak runs must hold on real states and catch the fault it stands for.
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -203,6 +204,19 @@ TEST(BricksInvariants, HoldOnAFreshGameAndOnALostLastBall)
     c.state.lives = 2;
     c.state.ball.rect = Rectangle{268, 487, 8, 8};
     c.state.paddle.rect.x = 0;
+    EXPECT_EQ(bricksProblem(c.state, c.before, false), "");
+}
+
+TEST(BricksInvariants, AcceptAPaddleOneRoundingPastItsLastPlace)
+{
+    // The game keeps a paddle whose right edge rounds to 512 in single precision, as its edge test
+    // says; the fuzzer drove one to 448.00003.
+    BricksCase c = freshBricks();
+    c.state.launched = true;
+    c.before.launched = true;
+    c.state.ball.rect.y = 300;
+    c.state.paddle.rect.x = std::nextafter(448.0f, 449.0f);
+    ASSERT_EQ(c.state.paddle.rect.x + c.state.paddle.rect.width, 512.0f);
     EXPECT_EQ(bricksProblem(c.state, c.before, false), "");
 }
 
