@@ -3,8 +3,9 @@
 // the game's invariants (the soak test's checks) must hold. A game that ends starts again.
 //
 // Build and run (clang with libFuzzer, from Debian's clang and libclang-rt-14-dev):
-//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVOSTRELIN_FUZZ=ON -DVOSTRELIN_TESTS=OFF \
-//       -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build/fuzz -j2 --target fuzzers
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVOSTRELIN_FUZZ=ON -DVOSTRELIN_TESTS=OFF
+//       -DCMAKE_BUILD_TYPE=RelWithDebInfo
+//   cmake --build build/fuzz -j2 --target fuzzers
 //   build/fuzz/fuzz/fuzz_snake -max_total_time=300 build/fuzz/corpus-snake
 // and likewise fuzz_tetromino and fuzz_bricks.
 #include <array>

@@ -249,16 +249,22 @@ TEST_F(Bricks, SpaceLaunchesTheBallUpwardsAndTheStatusLineReplacesThePrompt)
 
 TEST_F(Bricks, TheThirdLostBallEndsTheGame)
 {
-    // The ball leaves a paddle at 212 up and to the right, and comes down right of the middle,
-    // while the paddle runs off to the left edge.
+    // Aimed from the left end of the range, the ball leaves up and to the right and comes down far
+    // right of the paddle, which stays where it is. The key is let go before each launch: the
+    // paddle keeps its velocity into play, and a moving paddle can miss the ball at the launch
+    // itself when frames are long.
     hold("Left");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) {
+        const auto left = paddleLeft(s);
+        return left && std::abs(*left - 212) <= 1.5f;
+    })) << "the paddle did not reach the left end of the aiming range";
+    release("Left");
     for (int balls = 1; balls <= 3; ++balls) {
         SCOPED_TRACE(balls);
-        ASSERT_TRUE(program.waitFor([](const Screenshot &s) {
+        ASSERT_TRUE(program.waitFor([this](const Screenshot &s) {
             const auto left = paddleLeft(s);
-            return ballAtRest(s) && left && std::abs(*left - 212) <= 1.5f;
+            return ballAtRest(s) && aimingPrompt(s) && left && std::abs(*left - 212) <= 1.5f;
         })) << "not aiming with the paddle at the left end";
-        ASSERT_TRUE(aimingPrompt(program.screenshot()));
 
         program.tap("space");
         ASSERT_TRUE(program.waitFor(ballRose)) << "the ball was not launched";
@@ -270,7 +276,6 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
             << "the ball was not lost";
         EXPECT_EQ(showsGameOverScreen(after), balls == 3);
     }
-    release("Left");
 }
 
 } // namespace

@@ -158,7 +158,10 @@ bool near(Rgb actual, Rgb expected, int tolerance)
 
 std::string describe(Rgb c)
 {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    // Formatted in a buffer: GCC 12 at -O3 warns wrongly about chains of string concatenation.
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
 }
 
 Rgb Screenshot::at(int x, int y) const
@@ -266,9 +269,14 @@ Program::Program(std::vector<std::string> command, std::vector<std::string> envi
 
 Program::~Program()
 {
+    // Asked to end as a desktop session would ask it, the program closes its window itself; one
+    // that does not is killed.
     if (running()) {
-        kill(pid_, SIGKILL);
-        waitForProcess(pid_, 5s);
+        kill(pid_, SIGTERM);
+        if (waitForProcess(pid_, 5s) < 0) {
+            kill(pid_, SIGKILL);
+            waitForProcess(pid_, 5s);
+        }
     }
     if (display_ != nullptr) {
         XCloseDisplay(display_);
