@@ -49,6 +49,13 @@ struct TextureSlot {
 // Scratch space for bilinear copies of render targets on the software renderer, kept between
 // frames so that a steady frame allocates nothing; it grows only when the sizes change.
 struct ScaledCopy {
+    // The source as last read back, untinted; a picture equal to it needs no new scaling.
+    std::vector<Uint32> readBack;
+    std::vector<Uint32> lastReadBack;
+    Color lastTint{};
+    int lastFlip = -1;
+    bool scaledValid = false; // the streaming texture holds the scaled lastReadBack
+    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
     std::vector<Uint32> source;
     // One source and one target image per thread: pixman images are not shared between threads.
     std::array<pixman_image_t *, 2> sourceImages{};
@@ -511,27 +518,28 @@ void releaseScaledCopy()
 // every pixel is opaque. Channels are scaled by tint * 256 / 255 and shifted, which a compiler
 // turns into 16-bit vector multiplies; a channel of 255 keeps its value exactly, the others may
 // differ from an exact division by 255 by one.
-bool tintAndCheckOpaque(std::vector<Uint32> &pixels, Color tint)
+bool tintAndCheckOpaque(const std::vector<Uint32> &from, std::vector<Uint32> &to, Color tint)
 {
     // Byte order of ARGB8888 in memory on a little-endian machine: blue, green, red, alpha.
     const std::array<Uint16, 4> factor{
         static_cast<Uint16>((tint.b * 256u + 127) / 255), static_cast<Uint16>((tint.g * 256u + 127) / 255),
         static_cast<Uint16>((tint.r * 256u + 127) / 255), static_cast<Uint16>((tint.a * 256u + 127) / 255)};
-    auto *bytes = reinterpret_cast<Uint8 *>(pixels.data());
-    const std::size_t count = pixels.size() * 4;
-    if (factor != std::array<Uint16, 4>{256, 256, 256, 256}) {
-        for (std::size_t i = 0; i < count; i += 4) {
-            for (std::size_t c = 0; c < 4; ++c) {
-                bytes[i + c] = static_cast<Uint8>((bytes[i + c] * factor[c]) >> 8);
-            }
+    const auto *in = reinterpret_cast<const Uint8 *>(from.data());
+    auto *out = reinterpret_cast<Uint8 *>(to.data());
+    const std::size_t count = from.size() * 4;
+    for (std::size_t i = 0; i < count; i += 4) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            out[i + c] = static_cast<Uint8>((in[i + c] * factor[c]) >> 8);
         }
     }
     Uint8 alphas = 0xFF;
     for (std::size_t i = 3; i < count; i += 4) {
-        alphas &= bytes[i];
+        alphas &= out[i];
     }
     return alphas == 0xFF;
 }
+
+void scaleReadBack(ScaledCopy &copy, Color tint, int flip, int width, int height);
 
 // A bilinear, scaled copy of a render target on the software renderer. SDL's own path for this
 // stretches through a temporary surface and blends pixel by pixel, which alone costs more than a
@@ -551,7 +559,11 @@ void copyScaledBilinear(const TextureSlot &slot, SDL_FRect from, SDL_FRect to, C
     }
 
     if (sourceWidth != copy.sourceWidth || sourceHeight != copy.sourceHeight) {
-        copy.source.assign(static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(sourceHeight), 0);
+        const std::size_t count = static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(sourceHeight);
+        copy.readBack.assign(count, 0);
+        copy.lastReadBack.assign(count, 0);
+        copy.scaledValid = false;
+        copy.source.assign(count, 0);
         for (pixman_image_t *&image : copy.sourceImages) {
             unref(image);
             image = pixman_image_create_bits(PIXMAN_a8r8g8b8, sourceWidth, sourceHeight, copy.source.data(),
@@ -574,6 +586,7 @@ void copyScaledBilinear(const TextureSlot &slot, SDL_FRect from, SDL_FRect to, C
             SDL_CreateTexture(backend.renderer, TexturePixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
         copy.scaledWidth = width;
         copy.scaledHeight = height;
+        copy.scaledValid = false;
     }
     if (copy.sourceImages[0] == nullptr || copy.stream == nullptr) {
         return;
@@ -582,9 +595,31 @@ void copyScaledBilinear(const TextureSlot &slot, SDL_FRect from, SDL_FRect to, C
     SDL_Texture *target = SDL_GetRenderTarget(backend.renderer);
     SDL_SetRenderTarget(backend.renderer, slot.texture);
     const SDL_Rect area{static_cast<int>(from.x), static_cast<int>(from.y), sourceWidth, sourceHeight};
-    SDL_RenderReadPixels(backend.renderer, &area, TexturePixelFormat, copy.source.data(), sourceWidth * 4);
+    SDL_RenderReadPixels(backend.renderer, &area, TexturePixelFormat, copy.readBack.data(), sourceWidth * 4);
     SDL_SetRenderTarget(backend.renderer, target);
-    const bool opaque = tintAndCheckOpaque(copy.source, tint);
+
+    // A still picture (a menu, a pause screen) is scaled once: comparing costs a fraction of scaling.
+    const bool unchanged = copy.scaledValid && flip == copy.lastFlip && tint.r == copy.lastTint.r &&
+                           tint.g == copy.lastTint.g && tint.b == copy.lastTint.b && tint.a == copy.lastTint.a &&
+                           copy.readBack == copy.lastReadBack;
+    if (!unchanged) {
+        SDL_GetTextureBlendMode(slot.texture, &copy.sourceBlend);
+        scaleReadBack(copy, tint, flip, width, height);
+    }
+    const SDL_Rect placed{x0, y0, width, height};
+    SDL_RenderCopy(backend.renderer, copy.stream, nullptr, &placed);
+}
+
+// Tints the new read-back into the source and scales it into the streaming texture.
+void scaleReadBack(ScaledCopy &copy, Color tint, int flip, int width, int height)
+{
+    std::swap(copy.readBack, copy.lastReadBack);
+    copy.lastTint = tint;
+    copy.lastFlip = flip;
+    copy.scaledValid = false;
+    const int sourceWidth = copy.sourceWidth;
+    const int sourceHeight = copy.sourceHeight;
+    const bool opaque = tintAndCheckOpaque(copy.lastReadBack, copy.source, tint);
 
     // The transform maps each scaled pixel back into the source, mirrored for flips.
     const double sx = static_cast<double>(sourceWidth) / width;
@@ -617,13 +652,10 @@ void copyScaledBilinear(const TextureSlot &slot, SDL_FRect from, SDL_FRect to, C
                              width, upperRows);
     backend.lowerHalf.finish();
     SDL_UnlockTexture(copy.stream);
+    copy.scaledValid = true;
 
     // Blending an opaque picture changes nothing, and a plain copy is several times faster.
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(slot.texture, &blend);
-    SDL_SetTextureBlendMode(copy.stream, opaque ? SDL_BLENDMODE_NONE : blend);
-    const SDL_Rect placed{x0, y0, width, height};
-    SDL_RenderCopy(backend.renderer, copy.stream, nullptr, &placed);
+    SDL_SetTextureBlendMode(copy.stream, opaque ? SDL_BLENDMODE_NONE : copy.sourceBlend);
 }
 
 bool isInvisibleDriver(const char *driver)
