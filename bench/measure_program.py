@@ -114,12 +114,16 @@ def run_once(display, command, title, screen, seconds):
 
 def main():
     program, bare, repetitions, seconds, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-    display = f":{90 + os.getpid() % 100}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Xvfb picks a free display itself and reports it once it accepts connections, so that no other
+    # X server on the machine is taken for ours and no run starts before the server is up.
+    ready_read, ready_write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(ready_write,))
+    os.close(ready_write)
+    with os.fdopen(ready_read) as ready:
+        display = ":" + ready.readline().strip()
     runs = {}
     try:
-        time.sleep(1)
         targets = [("baseline", bare, "bare SDL baseline", "menu")] + \
                   [(screen, program, TITLE, screen) for screen in SCREENS]
         # Rounds of every target in turn, so that a busy moment of the machine falls on all of them.
