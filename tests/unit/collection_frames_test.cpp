@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct GameRun {
     unsigned row;
     std::vector<int> keys; // tapped in turn, one every few frames, outside the menu
 };
+
+// How gtest (and so each CTest name) shows a case: by the game's name, not its bytes.
+void PrintTo(const GameRun &run, std::ostream *out)
+{
+    *out << run.name;
+}
 
 std::string caseName(const testing::TestParamInfo<GameRun> &row)
 {
