@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_canvas.h"
+#include "program_test.h"
 #include "x11_session.h"
 
 namespace e2e
@@ -108,13 +109,15 @@ bool ballRose(const Screenshot &shot)
     return ball && ball->y < 470;
 }
 
-class Bricks : public testing::Test
+class Bricks : public ProgramTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
-        program.focus();
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(selectMenuRow(program, 3));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsBricksField, 5s, &aiming)) << "Bricks & Paddle did not start";
@@ -125,10 +128,7 @@ class Bricks : public testing::Test
         for (const char *key : held) {
             program.keyUp(key);
         }
-        if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
-        }
+        ProgramTest::TearDown();
     }
 
     void hold(const char *key)
@@ -161,7 +161,6 @@ class Bricks : public testing::Test
         return statusLine(shot) == statusLine(aiming);
     }
 
-    Program program;
     Screenshot aiming; // the first picture of the game
     std::vector<const char *> held;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_canvas.h"
+#include "program_test.h"
 #include "x11_session.h"
 
 namespace e2e
@@ -34,31 +35,9 @@ bool showsSnakeBoard(const Screenshot &shot)
     return near(view.at(8, 8), tinted(80, 80, 80)) && near(view.at(504, 504), tinted(80, 80, 80));
 }
 
-class Hostile : public testing::Test
+class Hostile : public ProgramTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
-        program.focus();
-        // A pointer left over a menu row by an earlier test would take the selection.
-        program.movePointer(0, 0);
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
-        }
-    }
-
-    bool selectRow(const char *key, int row)
-    {
-        program.tap(key);
-        return program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; });
-    }
-
     // Pills & Viruses, which draws nothing on the play area and never ends.
     void startPills()
     {
@@ -67,8 +46,6 @@ class Hostile : public testing::Test
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsEmptyPlayArea));
     }
-
-    Program program;
 };
 
 struct SizeCase {

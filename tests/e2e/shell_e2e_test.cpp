@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_canvas.h"
+#include "program_test.h"
 #include "x11_session.h"
 
 namespace e2e
@@ -11,35 +12,7 @@ namespace e2e
 namespace
 {
 
-class Shell : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
-        program.focus();
-        // A pointer left over a menu row by an earlier test would take the selection.
-        program.movePointer(0, 0);
-    }
-
-    // Saves the screen for a failing check to look at afterwards.
-    void TearDown() override
-    {
-        if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
-        }
-    }
-
-    // Presses of one key within one frame count once, so each press waits for its effect.
-    bool selectRow(const char *key, int row)
-    {
-        program.tap(key);
-        return program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; });
-    }
-
-    Program program;
-};
+using Shell = ProgramTest;
 
 TEST_F(Shell, OpensTheMenuInA768By816WindowWithTheFirstRowSelected)
 {

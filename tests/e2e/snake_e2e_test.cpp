@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_canvas.h"
+#include "program_test.h"
 #include "x11_session.h"
 
 namespace e2e
@@ -100,27 +101,20 @@ Direction openDirection(const Screenshot &shot)
     return Directions[0];
 }
 
-class Snake : public testing::Test
+class Snake : public ProgramTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
-        program.focus();
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(selectMenuRow(program, 0));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsSnakeBoard, 5s, &board)) << "Snake did not start";
     }
 
-    void TearDown() override
-    {
-        if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
-        }
-    }
-
-    Program program;
     Screenshot board; // the first picture of the game
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_canvas.h"
+#include "program_test.h"
 #include "x11_session.h"
 
 namespace e2e
@@ -155,24 +156,18 @@ std::vector<TextRow> textRows(const Screenshot &shot, int y0, int y1)
     return rows;
 }
 
-class Tetromino : public testing::Test
+class Tetromino : public ProgramTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
-        program.focus();
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(selectMenuRow(program, 1));
         program.tap("Return");
         ASSERT_TRUE(program.waitFor(showsWell, 5s, &waiting)) << "Tetromino Drop did not start";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
-        }
     }
 
     // The text line in the status strip, as drawn: it changes from the start prompt to the
@@ -221,7 +216,6 @@ class Tetromino : public testing::Test
         return fallingPiece(shot);
     }
 
-    Program program;
     Screenshot waiting; // the first picture of the game, before Space
 };
 
