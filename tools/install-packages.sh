@@ -3,18 +3,21 @@
 # Needs root or sudo when something has to be installed; does nothing otherwise.
 set -eu
 
-# --tests adds what the tests need (the Debian package step needs dpkg-dev and file; the README
-# pictures zlib; the format check clang-format; the check that nothing is opened strace; the memory check valgrind); --lint adds
-# clang-tidy for tools/lint.sh; --bench adds what bench/run.sh needs (Google Benchmark, valgrind for
-# the instruction counts, Xvfb and xdotool for the program's runs, perf to find where time goes).
+# --tests adds what the tests need: GoogleTest, Xvfb and the X11/XTEST headers for the end-to-end
+# tests, zlib for the README pictures, dpkg-dev and file for the Debian package step, clang-format for
+# the format check, strace for the check that nothing is opened, valgrind for the memory check.
+# --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
+# --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
+# and xdotool for the program's runs, perf to find where time goes).
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core"
 for option in "$@"; do
     case "$option" in
     --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file clang-format strace valgrind" ;;
     --lint) packages="$packages clang-tidy" ;;
+    --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--lint] [--bench]" >&2
+        echo "usage: $0 [--tests] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac
