@@ -339,9 +339,16 @@ TEST_F(Tetromino, StackedPiecesReachTheTopAndEndTheGame)
             return;
         }
         // The game ends in the frame after the lock: a Space pressed on the game-over screen would
-        // leave it, so the next drop waits for the clock in the status line to tick on.
-        ASSERT_TRUE(program.waitFor(
-            [&](const Screenshot &s) { return showsGameOverScreen(s) || statusLine(s) != line; }, 5s, &shot));
+        // leave it, so the next drop waits for the clock in the status line to tick on twice. One
+        // tick can be drawn in that very frame; two are a tenth of a second apart.
+        const auto ticked = [&](const std::vector<bool> &from) {
+            return program.waitFor([&](const Screenshot &s) { return showsGameOverScreen(s) || statusLine(s) != from; },
+                                   5s, &shot);
+        };
+        ASSERT_TRUE(ticked(line));
+        if (!showsGameOverScreen(shot)) {
+            ASSERT_TRUE(ticked(statusLine(shot)));
+        }
     }
     EXPECT_TRUE(showsGameOverScreen(shot)) << "no game over after " << drops << " drops";
     // A piece is at most two rows tall when it comes in, and the stack has to fill the 18 rows.
