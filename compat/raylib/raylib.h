@@ -1,5 +1,16 @@
 // The subset of the raylib 5.x/6.x API this program uses, for machines without a system raylib.
-// The backend behind it (SDL2 + stb_truetype) lives in this folder; game code sees only this header.
+// Game and shell code see only this header. The backend behind it lives in this folder, in two
+// layers:
+// - shared code, by concern: core_window.cpp (the window's life), core_input.cpp (key and pointer
+//   state), core_frame.cpp (a frame's end: present, pace, poll), shapes.cpp, textures.cpp and
+//   text_draw.cpp (drawing calls, recorded into the open render target's draw list),
+//   draw_list.cpp (rasterised once per changed frame by raster.cpp into pixels in memory), and
+//   text.cpp (fonts, atlas, measuring; also used by the unit tests' stand-in);
+// - a platform, behind platform.h: the window or page, its events, the clock and the wait, and
+//   presenting the finished screen. desktop/ is SDL2 (pixman scales the canvas into the window's
+//   surface); web/ is the browser through emscripten (the canvas goes to the page as an image).
+// Drawing outside BeginTextureMode supports what the program does there: ClearBackground and
+// DrawTexturePro of its canvas into the window.
 #ifndef VOSTRELIN_COMPAT_RAYLIB_H
 #define VOSTRELIN_COMPAT_RAYLIB_H
 
@@ -114,10 +125,15 @@ typedef enum {
     KEY_P = 80,
     KEY_ESCAPE = 256,
     KEY_ENTER = 257,
+    KEY_TAB = 258,
+    KEY_BACKSPACE = 259,
     KEY_RIGHT = 262,
     KEY_LEFT = 263,
     KEY_DOWN = 264,
     KEY_UP = 265,
+    KEY_F1 = 290,
+    KEY_F11 = 300,
+    KEY_KP_ENTER = 335,
 } KeyboardKey;
 
 typedef enum {
@@ -149,6 +165,7 @@ void InitWindow(int width, int height, const char *title);
 bool IsWindowReady(void);
 void SetWindowMinSize(int width, int height);
 void SetExitKey(int key);
+void ToggleBorderlessWindowed(void);
 void SetTargetFPS(int fps);
 bool WindowShouldClose(void);
 bool IsWindowFocused(void);

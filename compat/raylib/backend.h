@@ -1,0 +1,187 @@
+// What the backend's modules share under raylib.h: the software canvas, the texture slots, the
+// window and input state, and the frame that a platform presents. Platforms see it through
+// platform.h; the program never includes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "raylib.h"
+
+// Two frames' drawing calls compare as values.
+constexpr bool operator==(Color a, Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+constexpr bool operator==(Vector2 a, Vector2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+constexpr bool operator==(Rectangle a, Rectangle b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+namespace compat
+{
+
+// ---- pictures in memory
+
+// One pixel as 0xAARRGGBB: in memory on a little-endian machine the bytes are B, G, R, A, the
+// layout of X11 and SDL window surfaces and of pixman's a8r8g8b8, so presenting needs no swizzle.
+using Pixel = std::uint32_t;
+
+constexpr Pixel pixelOf(Color c)
+{
+    return Pixel{c.a} << 24 | Pixel{c.r} << 16 | Pixel{c.g} << 8 | Pixel{c.b};
+}
+
+// A view of rows of pixels, top row first. `pitch` is in pixels.
+struct Surface {
+    Pixel *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
+// Rows changed since a platform last presented a picture, as one half-open range; a frame that
+// changes two bands far apart marks what lies between them too, which costs less than a list.
+struct RowRange {
+    int first = 0;
+    int end = 0; // exclusive; first == end: nothing changed
+    [[nodiscard]] bool empty() const
+    {
+        return end <= first;
+    }
+    void add(int from, int to);
+};
+
+// ---- draw lists: what the program drew into a render target this frame
+
+enum class DrawOp : std::uint32_t { Clear, FillRect, GradientH, Polygon, Blit };
+
+// One drawing call, recorded and rasterised when the target is finished. Every field is four bytes,
+// so two lists compare as plain values. Polygons keep their corners in `points` (up to MaxCorners).
+struct DrawCommand {
+    static constexpr int MaxCorners = 36;
+    DrawOp op = DrawOp::Clear;
+    Color color{};
+    Color color2{};                              // GradientH: the right edge's colour
+    float x = 0, y = 0;                          // FillRect, GradientH, Blit: destination corner
+    float w = 0, h = 0;                          // its size
+    std::int32_t sx = 0, sy = 0, sw = 0, sh = 0; // Blit: source rectangle in texels
+    std::uint32_t texture = 0;                   // Blit: source texture id
+    std::int32_t corners = 0;                    // Polygon: how many of `points` are used
+    std::uint32_t pointsIndex = 0;               // Polygon: first corner in the list's point store
+    bool operator==(const DrawCommand &) const = default;
+};
+
+// ---- textures
+
+constexpr int TextureSlots = 64;
+constexpr int MaxDrawCommands = 4096;
+constexpr int MaxDrawPoints = 8192;
+
+struct DrawList {
+    std::vector<DrawCommand> commands; // reserved at creation; never grows past MaxDrawCommands
+    std::vector<Vector2> points;
+    bool overflowed = false; // drawn in parts this frame, so it cannot be compared with the last
+    void clear()
+    {
+        commands.clear();
+        points.clear();
+        overflowed = false;
+    }
+    [[nodiscard]] bool sameAs(const DrawList &other) const;
+};
+
+struct TextureSlot {
+    bool used = false;
+    bool renderTarget = false;
+    bool bilinear = false;
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+    // Render targets only: this frame's list, the list that made `pixels`, a second buffer to draw
+    // the next picture in, and the rows that differ from what was last presented.
+    DrawList recording;
+    DrawList drawn;
+    std::vector<Pixel> back;
+    RowRange unpresented;
+    std::uint64_t version = 0; // changes whenever `pixels` change
+    [[nodiscard]] Surface surface()
+    {
+        return Surface{pixels.data(), width, height, width};
+    }
+};
+
+TextureSlot *textureSlot(unsigned id);
+void releaseTexture(unsigned id);
+void releaseAllTextures();
+
+// Between BeginTextureMode and EndTextureMode drawing calls are recorded into the target's list.
+bool drawingToTexture();
+void openRenderTarget(unsigned id);
+void record(const DrawCommand &command);
+void recordPolygon(const Vector2 *corners, int count, Color color);
+// Rasterises the open render target's list, if one is open, so that its pixels are current.
+void finishRenderTarget();
+
+// ---- what is shown in the window: the program clears it and copies its canvas into it
+
+struct ScreenCopy {
+    unsigned texture = 0;
+    Rectangle source{}; // in texels; a negative height shows a render target upright
+    Rectangle dest{};   // in window pixels
+    Color tint{};
+    bool operator==(const ScreenCopy &) const = default;
+};
+
+struct ScreenFrame {
+    static constexpr int MaxCopies = 4;
+    Color clear{};
+    int copyCount = 0;
+    std::array<ScreenCopy, MaxCopies> copies{};
+    bool operator==(const ScreenFrame &) const = default;
+};
+
+// Outside texture mode: ClearBackground sets the screen's colour, DrawTexturePro adds a copy.
+void clearScreen(Color color);
+void addScreenCopy(const ScreenCopy &copy);
+
+// ---- window and input state, written by the platform's events, read through raylib.h
+
+constexpr int KeyCount = 512;
+constexpr int ButtonCount = 3;
+
+struct WindowState {
+    bool ready = false;
+    bool closeRequested = false;
+    bool focused = false;
+    int width = 0; // in the units of mouse positions: window pixels, or CSS pixels on a page
+    int height = 0;
+    unsigned configFlags = 0;
+    int exitKey = KEY_ESCAPE;
+};
+extern WindowState window;
+
+// Input events, as a platform reports them between two frames.
+void startInputFrame(); // forgets the presses of the frame that ended
+void keyChanged(int key, bool down);
+void pointerMoved(float x, float y);
+void buttonWentDown(int button);
+
+// The backend's built-in font (text_draw.cpp), made when the window opens.
+void loadDefaultFont();
+void unloadDefaultFont();
+
+// The frame clock (core_frame.cpp): started when the window opens; frames per second over the
+// last frames, for DrawFPS.
+void startFrameClock();
+int averageFps();
+
+// The backend's one line of log per window opened or closed.
+void traceLog(const char *message);
+
+} // namespace compat

@@ -1,0 +1,127 @@
+// Where a key press enters on the desktop: SDL's events, read once per frame, turned into the
+// backend's key, pointer, focus, size and close events.
+#include <SDL.h>
+
+#include "../backend.h"
+#include "../platform.h"
+#include "desktop.h"
+
+namespace
+{
+
+int keyFromScancode(SDL_Scancode code)
+{
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        return KEY_A + (code - SDL_SCANCODE_A);
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+        return '1' + (code - SDL_SCANCODE_1);
+    }
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+        return KEY_F1 + (code - SDL_SCANCODE_F1);
+    }
+    switch (code) {
+    case SDL_SCANCODE_0:
+        return '0';
+    case SDL_SCANCODE_SPACE:
+        return KEY_SPACE;
+    case SDL_SCANCODE_ESCAPE:
+        return KEY_ESCAPE;
+    case SDL_SCANCODE_RETURN:
+        return KEY_ENTER;
+    case SDL_SCANCODE_TAB:
+        return KEY_TAB;
+    case SDL_SCANCODE_BACKSPACE:
+        return KEY_BACKSPACE;
+    case SDL_SCANCODE_RIGHT:
+        return KEY_RIGHT;
+    case SDL_SCANCODE_LEFT:
+        return KEY_LEFT;
+    case SDL_SCANCODE_DOWN:
+        return KEY_DOWN;
+    case SDL_SCANCODE_UP:
+        return KEY_UP;
+    case SDL_SCANCODE_KP_ENTER:
+        return KEY_KP_ENTER;
+    default:
+        return KEY_NULL;
+    }
+}
+
+int buttonFromSdl(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return MOUSE_BUTTON_MIDDLE;
+    default:
+        return -1;
+    }
+}
+
+void handleWindowEvent(const SDL_WindowEvent &event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        compat::window.closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        compat::window.focused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        compat::window.focused = false;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        compat::window.width = event.data1;
+        compat::window.height = event.data2;
+        desktop::surfaceStale = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+        desktop::exposed = true;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+namespace platform
+{
+
+// SDL's own repeat flag is not trusted for presses: it also marks the first press of a key whose
+// state SDL already knew. The backend tells a press from a repeat by the key's state.
+void pollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            compat::window.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            compat::keyChanged(keyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            compat::pointerMoved(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            compat::pointerMoved(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            compat::buttonWentDown(buttonFromSdl(event.button.button));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace platform

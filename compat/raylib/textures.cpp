@@ -1,0 +1,166 @@
+// Texture slots: images and render targets kept as pixels in memory, and copies between them.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "backend.h"
+#include "compat_internal.h"
+
+namespace compat
+{
+namespace
+{
+std::array<TextureSlot, TextureSlots> slots;
+
+unsigned store(TextureSlot slot)
+{
+    for (unsigned i = 0; i < TextureSlots; ++i) {
+        if (!slots[i].used) {
+            slots[i] = std::move(slot);
+            slots[i].used = true;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+Pixel argb(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return a << 24 | r << 16 | g << 8 | b;
+}
+} // namespace
+
+TextureSlot *textureSlot(unsigned id)
+{
+    if (id == 0 || id > TextureSlots || !slots[id - 1].used) {
+        return nullptr;
+    }
+    return &slots[id - 1];
+}
+
+void releaseTexture(unsigned id)
+{
+    if (textureSlot(id) != nullptr) {
+        slots[id - 1] = TextureSlot{};
+    }
+}
+
+void releaseAllTextures()
+{
+    for (unsigned id = 1; id <= TextureSlots; ++id) {
+        releaseTexture(id);
+    }
+}
+
+} // namespace compat
+
+using compat::TextureSlot;
+
+RenderTexture2D LoadRenderTexture(int width, int height)
+{
+    RenderTexture2D target{};
+    if (!compat::window.ready || width <= 0 || height <= 0) {
+        return target;
+    }
+    TextureSlot slot;
+    slot.renderTarget = true;
+    slot.width = width;
+    slot.height = height;
+    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // A new render target is transparent black, and everything a frame needs is reserved now.
+    slot.pixels.assign(count, 0);
+    slot.back.assign(count, 0);
+    for (compat::DrawList *list : {&slot.recording, &slot.drawn}) {
+        list->commands.reserve(compat::MaxDrawCommands);
+        list->points.reserve(compat::MaxDrawPoints);
+    }
+    slot.unpresented.add(0, height);
+    const unsigned id = compat::store(std::move(slot));
+    if (id == 0) {
+        return target;
+    }
+    target.id = id;
+    target.texture = Texture2D{id, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    return target;
+}
+
+void UnloadRenderTexture(RenderTexture2D target)
+{
+    compat::releaseTexture(target.texture.id);
+}
+
+Texture2D LoadTextureFromImage(Image image)
+{
+    Texture2D result{};
+    if (!compat::window.ready || image.data == nullptr || image.width <= 0 || image.height <= 0) {
+        return result;
+    }
+    TextureSlot slot;
+    slot.width = image.width;
+    slot.height = image.height;
+    const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    slot.pixels.resize(count);
+    const auto *source = static_cast<const unsigned char *>(image.data);
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (image.format) {
+        case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
+            slot.pixels[i] = compat::argb(source[i], source[i], source[i], 255);
+            break;
+        case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+            slot.pixels[i] = compat::argb(source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]);
+            break;
+        default:
+            slot.pixels[i] = compat::argb(source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]);
+            break;
+        }
+    }
+    const unsigned id = compat::store(std::move(slot));
+    if (id != 0) {
+        result = Texture2D{id, image.width, image.height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    }
+    return result;
+}
+
+void SetTextureFilter(Texture2D texture, int filter)
+{
+    if (TextureSlot *slot = compat::textureSlot(texture.id)) {
+        slot->bilinear = filter != TEXTURE_FILTER_POINT;
+    }
+}
+
+void BeginTextureMode(RenderTexture2D target)
+{
+    compat::openRenderTarget(target.texture.id);
+}
+
+void EndTextureMode(void)
+{
+    compat::finishRenderTarget();
+}
+
+// Into a render target: a nearest-texel copy, upright (the program draws only glyphs this way).
+// Onto the screen: a copy that the platform scales when it presents, with the texture's filter.
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float /*rotation*/, Color tint)
+{
+    if (compat::textureSlot(texture.id) == nullptr) {
+        return;
+    }
+    const Rectangle placed{dest.x - origin.x, dest.y - origin.y, dest.width, dest.height};
+    if (compat::drawingToTexture()) {
+        compat::DrawCommand command{};
+        command.op = compat::DrawOp::Blit;
+        command.color = tint;
+        command.texture = texture.id;
+        command.sx = static_cast<std::int32_t>(source.x);
+        command.sy = static_cast<std::int32_t>(source.y);
+        command.sw = static_cast<std::int32_t>(std::fabs(source.width));
+        command.sh = static_cast<std::int32_t>(std::fabs(source.height));
+        command.x = placed.x;
+        command.y = placed.y;
+        command.w = placed.width;
+        command.h = placed.height;
+        compat::record(command);
+        return;
+    }
+    compat::addScreenCopy(compat::ScreenCopy{texture.id, source, placed, tint});
+}
