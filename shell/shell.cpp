@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace
 {
 constexpr int WindowWidth = 768;
@@ -133,6 +137,9 @@ void shellFrame(Shell &shell, const GameTable &games, const Canvas &canvas)
     if (IsKeyPressed(KEY_F)) {
         shell.showFps = !shell.showFps;
     }
+    if (IsKeyPressed(KEY_F11)) {
+        ToggleBorderlessWindowed();
+    }
     if (shell.showFps) {
         DrawFPS(16, 0);
     }
@@ -140,6 +147,36 @@ void shellFrame(Shell &shell, const GameTable &games, const Canvas &canvas)
 
     presentCanvas(canvas);
 }
+
+namespace
+{
+// What the frame loop runs on, from start-up to shutdown.
+struct Session {
+    const GameTable *games = nullptr;
+    Canvas canvas{};
+    Shell shell{};
+};
+
+void shutDown(Session &session)
+{
+    unloadUiFont();
+    unloadCanvas(session.canvas);
+    CloseWindow();
+}
+
+#ifdef __EMSCRIPTEN__
+// A page cannot block: the browser calls each frame, and the last one shuts down.
+void browserFrame(void *data)
+{
+    Session &session = *static_cast<Session *>(data);
+    shellFrame(session.shell, *session.games, session.canvas);
+    if (session.shell.quit) {
+        emscripten_cancel_main_loop();
+        shutDown(session);
+    }
+}
+#endif
+} // namespace
 
 int runShell(const GameTable &games)
 {
@@ -152,17 +189,20 @@ int runShell(const GameTable &games)
     }
     SetWindowMinSize(CanvasWidth, CanvasHeight);
     SetExitKey(KEY_NULL);
-    Canvas canvas = loadCanvas();
+    // Not on the stack: in a browser the frames run after this function has been left.
+    static Session session;
+    session = Session{&games, loadCanvas(), Shell{}};
     buildUiFont();
     SetTargetFPS(TargetFps);
 
-    Shell shell;
-    while (!shell.quit) {
-        shellFrame(shell, games, canvas);
+#ifdef __EMSCRIPTEN__
+    // Hands the frames to the browser at the target rate; this call does not return.
+    emscripten_set_main_loop_arg(browserFrame, &session, TargetFps, 1);
+#else
+    while (!session.shell.quit) {
+        shellFrame(session.shell, games, session.canvas);
     }
-
-    unloadUiFont();
-    unloadCanvas(canvas);
-    CloseWindow();
+    shutDown(session);
+#endif
     return 0;
 }

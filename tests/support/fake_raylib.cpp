@@ -272,6 +272,11 @@ void SetExitKey(int key)
     event("SetExitKey(" + std::to_string(key) + ")");
 }
 
+void ToggleBorderlessWindowed(void)
+{
+    event("ToggleBorderlessWindowed");
+}
+
 void SetTargetFPS(int fps)
 {
     event("SetTargetFPS(" + std::to_string(fps) + ")");

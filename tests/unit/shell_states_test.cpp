@@ -583,6 +583,25 @@ TEST_P(EveryState, FTogglesTheFrameCounterInTheCanvasCorner)
     EXPECT_EQ(counter(), -1);
 }
 
+TEST_P(EveryState, F11TogglesFullscreenOncePerPressAndLeavesTheStateAlone)
+{
+    reach(GetParam());
+    const auto toggles = [] {
+        return std::count(fake::events().begin(), fake::events().end(), std::string("ToggleBorderlessWindowed"));
+    };
+    const auto before = toggles();
+    fake::hold(KEY_F11);
+    frame();
+    EXPECT_EQ(toggles(), before) << "a key held since an earlier frame is no new press";
+    fake::release(KEY_F11);
+
+    fake::tap(KEY_F11);
+    frame();
+    EXPECT_EQ(toggles(), before + 1);
+    EXPECT_EQ(shell.state, GetParam()) << "no state reads F11";
+    EXPECT_FALSE(shell.quit);
+}
+
 INSTANTIATE_TEST_SUITE_P(States, EveryState,
                          testing::Values(ShellState::Menu, ShellState::Playing, ShellState::GameOver,
                                          ShellState::Paused),

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr int Wakeups = 64;              // how many late wake-ups the margin is taken from
-constexpr std::size_t MarginRank = 57;   // the 90th percentile of them
+constexpr std::size_t MarginRank = 48;   // the 75th percentile of them
 constexpr double MinimumMargin = 30e-6;  // seconds
 constexpr double MaximumMargin = 1.5e-3; // never spin longer than this
 constexpr double Slack = 20e-6;

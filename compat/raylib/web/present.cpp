@@ -1,0 +1,124 @@
+// Presenting in the browser: the canvas, tinted and turned into the page's RGBA byte order, is
+// put into an image the size of the canvas, which the page's 2D context scales into place with
+// its bilinear smoothing. Only changed rows are converted and put; a frame that shows nothing new
+// makes no call into the page at all.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../backend.h"
+#include "../platform.h"
+#include "web.h"
+
+// clang-format off
+EM_JS(void, pagePresent, (const unsigned char *rgba, int width, int height, int firstRow, int endRow,
+                          double x, double y, double w, double h, int red, int green, int blue), {
+    var page = Module.vostrelinPage;
+    if (!page) {
+        var canvas = document.getElementById('screen');
+        var image = document.createElement('canvas');
+        page = Module.vostrelinPage = {
+            canvas: canvas, context: canvas.getContext('2d', {alpha: false}),
+            image: image, imageContext: image.getContext('2d'), pixels: null, buffer: null
+        };
+    }
+    if (!page.pixels || page.buffer !== HEAPU8.buffer || page.pixels.width !== width ||
+        page.pixels.height !== height || page.address !== rgba) {
+        page.pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        page.buffer = HEAPU8.buffer;
+        page.address = rgba;
+        page.image.width = width;
+        page.image.height = height;
+        firstRow = 0;
+        endRow = height;
+    }
+    if (endRow > firstRow) {
+        page.imageContext.putImageData(page.pixels, 0, 0, 0, firstRow, width, endRow - firstRow);
+    }
+    var context = page.context;
+    context.fillStyle = 'rgb(' + red + ',' + green + ',' + blue + ')';
+    context.fillRect(0, 0, page.canvas.width, page.canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(page.image, x, y, w, h);
+});
+// clang-format on
+
+namespace
+{
+struct Presenter {
+    std::vector<unsigned char> rgba; // the page's copy of the canvas, tinted
+    unsigned texture = 0;
+    int width = 0;
+    int height = 0;
+    Color tint{};
+    compat::ScreenFrame shown{};
+    std::uint64_t shownVersion = 0;
+    bool valid = false;
+};
+Presenter presenter;
+
+// Multiplies by the tint as the desktop's copy does, and reorders to R, G, B, A.
+void convertRows(const compat::TextureSlot &slot, Color tint, int first, int end)
+{
+    for (int y = first; y < end; ++y) {
+        const compat::Pixel *in = slot.pixels.data() + static_cast<std::ptrdiff_t>(y) * slot.width;
+        unsigned char *out = presenter.rgba.data() + static_cast<std::ptrdiff_t>(y) * slot.width * 4;
+        for (int x = 0; x < slot.width; ++x) {
+            const compat::Pixel p = in[x];
+            out[x * 4] = static_cast<unsigned char>(((p >> 16) & 0xFF) * tint.r / 255);
+            out[x * 4 + 1] = static_cast<unsigned char>(((p >> 8) & 0xFF) * tint.g / 255);
+            out[x * 4 + 2] = static_cast<unsigned char>((p & 0xFF) * tint.b / 255);
+            out[x * 4 + 3] = static_cast<unsigned char>((p >> 24) * tint.a / 255);
+        }
+    }
+}
+} // namespace
+
+namespace platform
+{
+
+// The program shows one copy, its canvas; a second copy would be drawn by the same path.
+void present(const compat::ScreenFrame &frame)
+{
+    web::fitCanvasToPage();
+    if (frame.copyCount == 0) {
+        return;
+    }
+    const compat::ScreenCopy &copy = frame.copies[0];
+    compat::TextureSlot *slot = compat::textureSlot(copy.texture);
+    if (slot == nullptr) {
+        return;
+    }
+    const bool sameFrame = presenter.valid && !web::pageStale && frame == presenter.shown;
+    if (sameFrame && slot->version == presenter.shownVersion) {
+        return;
+    }
+    const bool sameSource = presenter.texture == copy.texture && presenter.width == slot->width &&
+                            presenter.height == slot->height && presenter.tint == copy.tint;
+    compat::RowRange rows = slot->unpresented;
+    if (!sameSource) {
+        presenter.rgba.assign(static_cast<std::size_t>(slot->width) * static_cast<std::size_t>(slot->height) * 4, 0);
+        presenter.texture = copy.texture;
+        presenter.width = slot->width;
+        presenter.height = slot->height;
+        presenter.tint = copy.tint;
+        rows = compat::RowRange{0, slot->height};
+    }
+    convertRows(*slot, copy.tint, rows.first, rows.end);
+
+    // Device pixels; the page's own letterbox is the shell's, computed in CSS pixels.
+    const double ratio = web::devicePixelRatio();
+    const Rectangle d = copy.dest;
+    const Color c = frame.clear;
+    pagePresent(presenter.rgba.data(), slot->width, slot->height, rows.first, rows.end, d.x * ratio, d.y * ratio,
+                d.width * ratio, d.height * ratio, c.r, c.g, c.b);
+    slot->unpresented = compat::RowRange{};
+    presenter.shown = frame;
+    presenter.shownVersion = slot->version;
+    presenter.valid = true;
+    web::pageStale = false;
+}
+
+} // namespace platform
