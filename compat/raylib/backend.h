@@ -167,6 +167,7 @@ struct WindowState {
 extern WindowState window;
 
 // Input events, as a platform reports them between two frames.
+void resetInput();      // a new window: no key down, nothing pressed
 void startInputFrame(); // forgets the presses of the frame that ended
 void keyChanged(int key, bool down);
 void pointerMoved(float x, float y);

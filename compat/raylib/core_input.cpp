@@ -20,6 +20,13 @@ bool validKey(int key)
 namespace compat
 {
 
+void resetInput()
+{
+    keyDown.fill(false);
+    startInputFrame();
+    pointer = Vector2{0, 0};
+}
+
 void startInputFrame()
 {
     keyPressed.fill(false);

@@ -25,6 +25,7 @@ void InitWindow(int width, int height, const char *title)
     if (compat::window.ready) {
         return;
     }
+    compat::resetInput();
     if (!platform::openWindow(width, height, title)) {
         return;
     }
