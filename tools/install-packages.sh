@@ -6,18 +6,20 @@ set -eu
 # --tests adds what the tests need: GoogleTest, Xvfb and the X11/XTEST headers for the end-to-end
 # tests, zlib for the README pictures, dpkg-dev and file for the Debian package step, clang-format for
 # the format check, strace for the check that nothing is opened, valgrind for the memory check.
+# --web adds emscripten and the JavaScript parser its emcc needs, for tools/build-web.sh.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
-packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core"
+packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core python3-fonttools"
 for option in "$@"; do
     case "$option" in
     --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file clang-format strace valgrind" ;;
+    --web) packages="$packages emscripten node-acorn python3" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--lint] [--fuzz] [--bench]" >&2
+        echo "usage: $0 [--tests] [--web] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac

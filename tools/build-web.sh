@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html,
+# vostrelin.js, vostrelin.wasm and the icon, for any static server.
+set -eu
+cd "$(dirname "$0")/.."
+dir=${1:-build/web}
+# Debian's emcc finds its JavaScript parser (acorn, Debian package node-acorn) through Node's
+# module path; a Node.js that is not Debian's does not look in Debian's folder by itself.
+if [ -d /usr/share/nodejs/acorn ]; then
+    NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+    export NODE_PATH
+fi
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$dir" -j2
