@@ -45,16 +45,39 @@ struct Surface {
     int pitch = 0;
 };
 
-// Rows changed since a platform last presented a picture, as one half-open range; a frame that
-// changes two bands far apart marks what lies between them too, which costs less than a list.
+// Rows [first, end) of a picture.
 struct RowRange {
     int first = 0;
-    int end = 0; // exclusive; first == end: nothing changed
+    int end = 0;
     [[nodiscard]] bool empty() const
     {
         return end <= first;
     }
+};
+
+// The rows changed since a platform last presented a picture, as a few bands in order: a moving
+// ball and a status line that counts time are two short bands, not everything between them. Bands
+// closer than MergeGap rows are one, and a fifth band joins the nearest pair, so a frame that
+// changes everything costs no more than one band.
+struct RowBands {
+    static constexpr int MaxBands = 4;
+    static constexpr int MergeGap = 8;
+    std::array<RowRange, MaxBands> bands{};
+    int count = 0;
+    [[nodiscard]] bool empty() const
+    {
+        return count == 0;
+    }
+    [[nodiscard]] const RowRange *begin() const
+    {
+        return bands.data();
+    }
+    [[nodiscard]] const RowRange *end() const
+    {
+        return bands.data() + count;
+    }
     void add(int from, int to);
+    void add(const RowBands &other);
 };
 
 // ---- draw lists: what the program drew into a render target this frame
@@ -108,7 +131,7 @@ struct TextureSlot {
     DrawList recording;
     DrawList drawn;
     std::vector<Pixel> back;
-    RowRange unpresented;
+    RowBands unpresented;
     std::uint64_t version = 0; // changes whenever `pixels` change
     [[nodiscard]] Surface surface()
     {

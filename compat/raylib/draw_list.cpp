@@ -129,10 +129,10 @@ void finishRenderTarget()
             std::copy(slot->pixels.begin(), slot->pixels.end(), slot->back.begin());
         }
         execute(recording, back);
-        const RowRange changed = raster::changedRows(back, slot->surface());
+        const RowBands changed = raster::changedRows(back, slot->surface());
         std::swap(slot->pixels, slot->back);
         if (!changed.empty()) {
-            slot->unpresented.add(changed.first, changed.end);
+            slot->unpresented.add(changed);
             ++slot->version;
         }
     }

@@ -46,18 +46,62 @@ void fillSpan(Pixel *row, int from, int to, Color c)
 
 } // namespace
 
-void compat::RowRange::add(int from, int to)
+void compat::RowBands::add(int from, int to)
 {
     if (to <= from) {
         return;
     }
-    if (empty()) {
-        first = from;
-        end = to;
-        return;
+    // Insert in order, with room for one band too many.
+    std::array<RowRange, MaxBands + 1> all{};
+    int n = 0;
+    bool placed = false;
+    for (const RowRange &band : *this) {
+        if (!placed && from < band.first) {
+            all[static_cast<std::size_t>(n++)] = RowRange{from, to};
+            placed = true;
+        }
+        all[static_cast<std::size_t>(n++)] = band;
     }
-    first = std::min(first, from);
-    end = std::max(end, to);
+    if (!placed) {
+        all[static_cast<std::size_t>(n++)] = RowRange{from, to};
+    }
+    // Join bands that overlap or lie close.
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const RowRange band = all[static_cast<std::size_t>(i)];
+        if (kept > 0 && band.first <= all[static_cast<std::size_t>(kept - 1)].end + MergeGap) {
+            RowRange &last = all[static_cast<std::size_t>(kept - 1)];
+            last.end = std::max(last.end, band.end);
+        } else {
+            all[static_cast<std::size_t>(kept++)] = band;
+        }
+    }
+    // Too many: the pair with the smallest gap becomes one.
+    if (kept > MaxBands) {
+        int nearest = 0;
+        for (int i = 1; i + 1 < kept; ++i) {
+            const auto gap = [&](int j) {
+                return all[static_cast<std::size_t>(j + 1)].first - all[static_cast<std::size_t>(j)].end;
+            };
+            if (gap(i) < gap(nearest)) {
+                nearest = i;
+            }
+        }
+        all[static_cast<std::size_t>(nearest)].end = all[static_cast<std::size_t>(nearest + 1)].end;
+        for (int i = nearest + 1; i + 1 < kept; ++i) {
+            all[static_cast<std::size_t>(i)] = all[static_cast<std::size_t>(i + 1)];
+        }
+        --kept;
+    }
+    std::copy_n(all.begin(), kept, bands.begin());
+    count = kept;
+}
+
+void compat::RowBands::add(const RowBands &other)
+{
+    for (const RowRange &band : other) {
+        add(band.first, band.end);
+    }
 }
 
 namespace raster
@@ -193,18 +237,23 @@ void blit(Surface target, Surface source, int sx, int sy, int sw, int sh, float 
     }
 }
 
-compat::RowRange changedRows(const Surface &a, const Surface &b)
+compat::RowBands changedRows(const Surface &a, const Surface &b)
 {
-    compat::RowRange range;
+    compat::RowBands bands;
     const auto rowBytes = static_cast<std::size_t>(a.width) * sizeof(Pixel);
-    for (int y = 0; y < a.height; ++y) {
-        if (std::memcmp(a.pixels + static_cast<std::ptrdiff_t>(y) * a.pitch,
-                        b.pixels + static_cast<std::ptrdiff_t>(y) * b.pitch, rowBytes) != 0) {
-            range.first = range.empty() ? y : range.first;
-            range.end = y + 1;
+    int runStart = -1;
+    for (int y = 0; y <= a.height; ++y) {
+        const bool differs =
+            y < a.height && std::memcmp(a.pixels + static_cast<std::ptrdiff_t>(y) * a.pitch,
+                                        b.pixels + static_cast<std::ptrdiff_t>(y) * b.pitch, rowBytes) != 0;
+        if (differs && runStart < 0) {
+            runStart = y;
+        } else if (!differs && runStart >= 0) {
+            bands.add(runStart, y);
+            runStart = -1;
         }
     }
-    return range;
+    return bands;
 }
 
 } // namespace raster

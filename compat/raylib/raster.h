@@ -25,6 +25,6 @@ void blit(compat::Surface target, compat::Surface source, int sx, int sy, int sw
           float height, Color tint);
 
 // The rows of two pictures of one size that differ.
-compat::RowRange changedRows(const compat::Surface &a, const compat::Surface &b);
+compat::RowBands changedRows(const compat::Surface &a, const compat::Surface &b);
 
 } // namespace raster

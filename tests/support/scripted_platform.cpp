@@ -56,6 +56,15 @@ const std::vector<Presented> &presents()
 {
     return shown;
 }
+
+std::string bandsOf(const compat::RowBands &rows)
+{
+    std::string text;
+    for (const compat::RowRange &band : rows) {
+        text += (text.empty() ? "" : " ") + std::to_string(band.first) + "-" + std::to_string(band.end);
+    }
+    return text;
+}
 } // namespace scripted
 
 namespace platform
@@ -94,7 +103,7 @@ void present(const compat::ScreenFrame &frame)
         if (compat::TextureSlot *slot = compat::textureSlot(frame.copies[0].texture)) {
             presented.version = slot->version;
             presented.rows = slot->unpresented;
-            slot->unpresented = compat::RowRange{};
+            slot->unpresented = compat::RowBands{};
         }
     }
     scripted::shown.push_back(presented);

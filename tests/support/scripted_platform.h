@@ -3,6 +3,7 @@
 // every screen it is asked to present with what the canvas says changed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "backend.h"
@@ -13,7 +14,7 @@ namespace scripted
 struct Presented {
     compat::ScreenFrame frame;
     std::uint64_t version = 0; // of the first copy's texture
-    compat::RowRange rows;     // its rows changed since the previous present
+    compat::RowBands rows;     // its rows changed since the previous present
 };
 
 // A fresh, focused 768 x 816 window that opens; clock at 0 s; nothing queued or recorded.
@@ -26,5 +27,8 @@ void setWakeLateness(double seconds); // how late each wait returns
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order
 const std::vector<Presented> &presents();
+
+// Bands as "first-end" pairs, e.g. "2-11 40-43", for readable comparisons.
+std::string bandsOf(const compat::RowBands &rows);
 
 } // namespace scripted

@@ -15,6 +15,8 @@
 namespace
 {
 
+using scripted::bandsOf;
+
 constexpr int Width = 64;
 constexpr int Height = 48;
 
@@ -67,7 +69,7 @@ TEST_F(BackendFrames, AFrameThatDrawsWhatTheLastDrewChangesNoPixelAndNoVersion)
     const auto draw = [] { DrawRectangle(4, 4, 8, 8, DARKPURPLE); };
     frame(draw);
     const std::uint64_t version = last().version;
-    EXPECT_FALSE(last().rows.empty()) << "the first picture is all new";
+    EXPECT_EQ(bandsOf(last().rows), "0-48") << "the first picture is all new";
 
     frame(draw);
     EXPECT_EQ(last().version, version);
@@ -77,19 +79,17 @@ TEST_F(BackendFrames, AFrameThatDrawsWhatTheLastDrewChangesNoPixelAndNoVersion)
 
 TEST_F(BackendFrames, AChangedFrameReportsTheRowsItChanged)
 {
-    frame([] { DrawRectangle(4, 4, 8, 8, BLACK); });
+    frame([] { DrawRectangle(4, 2, 8, 8, BLACK); });
     frame([] {
-        DrawRectangle(4, 4, 8, 8, BLACK);
-        DrawRectangle(30, 20, 2, 3, RED);
+        DrawRectangle(4, 2, 8, 8, BLACK);
+        DrawRectangle(30, 40, 2, 3, RED);
     });
-    EXPECT_EQ(last().rows.first, 20);
-    EXPECT_EQ(last().rows.end, 23);
+    EXPECT_EQ(bandsOf(last().rows), "40-43");
 
     const std::uint64_t version = last().version;
-    frame([] { DrawRectangle(4, 5, 8, 8, BLACK); }); // moved one row down, the red gone
+    frame([] { DrawRectangle(4, 3, 8, 8, BLACK); }); // moved one row down, the red gone
     EXPECT_GT(last().version, version);
-    EXPECT_EQ(last().rows.first, 4);
-    EXPECT_EQ(last().rows.end, 23);
+    EXPECT_EQ(bandsOf(last().rows), "2-11 40-43") << "the square's top and bottom rows are near: one band";
 }
 
 TEST_F(BackendFrames, ADifferentListWithTheSamePixelsChangesNothingShown)

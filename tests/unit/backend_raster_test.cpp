@@ -5,14 +5,18 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "raster.h"
+#include "scripted_platform.h"
 
 namespace
 {
+
+using scripted::bandsOf;
 
 using compat::Pixel;
 
@@ -189,16 +193,52 @@ TEST(Blit, TruncatesTheDestinationAndClipsIt)
     EXPECT_EQ(picture.at(2, 2), Black);
 }
 
-TEST(ChangedRows, SpanTheFirstToTheLastDifferingRow)
+TEST(ChangedRows, AreTheRunsOfDifferingRowsWithNearRunsJoined)
 {
-    Picture a(4, 6);
-    Picture b(4, 6);
+    Picture a(4, 40);
+    Picture b(4, 40);
     EXPECT_TRUE(raster::changedRows(a.surface(), b.surface()).empty());
-    b.pixels[1 * 4 + 2] = Black;
-    b.pixels[4 * 4 + 0] = Black;
-    const compat::RowRange rows = raster::changedRows(a.surface(), b.surface());
-    EXPECT_EQ(rows.first, 1);
-    EXPECT_EQ(rows.end, 5);
+    for (const int row : {1, 2, 6, 30, 39}) {
+        b.pixels[static_cast<std::size_t>(row * 4 + 2)] = Black;
+    }
+    EXPECT_EQ(bandsOf(raster::changedRows(a.surface(), b.surface())), "1-7 30-40");
 }
+
+struct BandsCase {
+    const char *name;
+    std::vector<std::pair<int, int>> added;
+    const char *bands;
+};
+
+void PrintTo(const BandsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RowBands : public testing::TestWithParam<BandsCase>
+{
+};
+
+TEST_P(RowBands, KeepAFewOrderedBands)
+{
+    compat::RowBands bands;
+    for (const auto &[from, to] : GetParam().added) {
+        bands.add(from, to);
+    }
+    EXPECT_EQ(bandsOf(bands), GetParam().bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowBands,
+    testing::Values(BandsCase{"Nothing", {}, ""}, BandsCase{"EmptyRangeIgnored", {{5, 5}, {7, 3}}, ""},
+                    BandsCase{"KeptInOrder", {{100, 110}, {10, 20}, {50, 60}}, "10-20 50-60 100-110"},
+                    BandsCase{"OverlappingJoin", {{10, 20}, {15, 30}}, "10-30"},
+                    BandsCase{"CloseJoin", {{10, 20}, {28, 30}}, "10-30"},
+                    BandsCase{"FarStayApart", {{10, 20}, {29, 30}}, "10-20 29-30"},
+                    BandsCase{"ABridgeJoinsThree", {{10, 20}, {40, 50}, {18, 42}}, "10-50"},
+                    BandsCase{"AFifthJoinsTheNearestPair",
+                              {{0, 10}, {100, 110}, {200, 210}, {300, 310}, {125, 130}},
+                              "0-10 100-130 200-210 300-310"}),
+    [](const testing::TestParamInfo<BandsCase> &row) { return std::string(row.param.name); });
 
 } // namespace

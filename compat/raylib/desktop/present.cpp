@@ -278,7 +278,7 @@ void presentWhole(const compat::ScreenFrame &frame)
         }
         setTransform(source, copy, p);
         scaleRows(source, p, p.y, p.y + p.height);
-        slot->unpresented = compat::RowRange{};
+        slot->unpresented = compat::RowBands{};
         presenter.shownVersions[static_cast<std::size_t>(i)] = slot->version;
     }
     SDL_UpdateWindowSurface(desktop::window);
@@ -296,7 +296,7 @@ std::pair<int, int> windowRowsOf(const compat::ScreenCopy &copy, const Placement
 // Redoes only the rows that changed; false when that is not possible and all must be redone.
 bool presentChangedRows(const compat::ScreenFrame &frame)
 {
-    std::array<SDL_Rect, compat::ScreenFrame::MaxCopies> rects{};
+    std::array<SDL_Rect, compat::ScreenFrame::MaxCopies * compat::RowBands::MaxBands> rects{};
     int rectCount = 0;
     for (int i = 0; i < frame.copyCount; ++i) {
         const compat::ScreenCopy &copy = frame.copies[static_cast<std::size_t>(i)];
@@ -315,13 +315,15 @@ bool presentChangedRows(const compat::ScreenFrame &frame)
         if (prepareSource(source, *slot, copy.texture, copy.tint)) {
             return false;
         }
-        tintRows(*slot, source, slot->unpresented.first, slot->unpresented.end);
-        const auto [first, end] = windowRowsOf(copy, p, slot->unpresented.first, slot->unpresented.end);
-        const SDL_Rect rect = scaleRows(source, p, first, end);
-        if (rect.w > 0 && rect.h > 0) {
-            rects[static_cast<std::size_t>(rectCount++)] = rect;
+        for (const compat::RowRange &band : slot->unpresented) {
+            tintRows(*slot, source, band.first, band.end);
+            const auto [first, end] = windowRowsOf(copy, p, band.first, band.end);
+            const SDL_Rect rect = scaleRows(source, p, first, end);
+            if (rect.w > 0 && rect.h > 0) {
+                rects[static_cast<std::size_t>(rectCount++)] = rect;
+            }
         }
-        slot->unpresented = compat::RowRange{};
+        slot->unpresented = compat::RowBands{};
         presenter.shownVersions[static_cast<std::size_t>(i)] = slot->version;
     }
     if (desktop::exposed) {

@@ -12,8 +12,9 @@
 #include "web.h"
 
 // clang-format off
-EM_JS(void, pagePresent, (const unsigned char *rgba, int width, int height, int firstRow, int endRow,
-                          double x, double y, double w, double h, int red, int green, int blue), {
+// Rows [firstRow, endRow) of the RGBA copy into the page's image of the canvas. The image data is a
+// view of the program's memory, made once: putting rows copies nothing else.
+EM_JS(void, pagePut, (const unsigned char *rgba, int width, int height, int firstRow, int endRow), {
     var page = Module.vostrelinPage;
     if (!page) {
         var canvas = document.getElementById('screen');
@@ -30,12 +31,13 @@ EM_JS(void, pagePresent, (const unsigned char *rgba, int width, int height, int 
         page.address = rgba;
         page.image.width = width;
         page.image.height = height;
-        firstRow = 0;
-        endRow = height;
     }
-    if (endRow > firstRow) {
-        page.imageContext.putImageData(page.pixels, 0, 0, 0, firstRow, width, endRow - firstRow);
-    }
+    page.imageContext.putImageData(page.pixels, 0, 0, 0, firstRow, width, endRow - firstRow);
+});
+
+// The bars in the clear colour and the image scaled into place, bilinearly.
+EM_JS(void, pageDraw, (double x, double y, double w, double h, int red, int green, int blue), {
+    var page = Module.vostrelinPage;
     var context = page.context;
     context.fillStyle = 'rgb(' + red + ',' + green + ',' + blue + ')';
     context.fillRect(0, 0, page.canvas.width, page.canvas.height);
@@ -97,24 +99,27 @@ void present(const compat::ScreenFrame &frame)
     }
     const bool sameSource = presenter.texture == copy.texture && presenter.width == slot->width &&
                             presenter.height == slot->height && presenter.tint == copy.tint;
-    compat::RowRange rows = slot->unpresented;
+    compat::RowBands rows = slot->unpresented;
     if (!sameSource) {
         presenter.rgba.assign(static_cast<std::size_t>(slot->width) * static_cast<std::size_t>(slot->height) * 4, 0);
         presenter.texture = copy.texture;
         presenter.width = slot->width;
         presenter.height = slot->height;
         presenter.tint = copy.tint;
-        rows = compat::RowRange{0, slot->height};
+        rows = compat::RowBands{};
+        rows.add(0, slot->height);
     }
-    convertRows(*slot, copy.tint, rows.first, rows.end);
+    for (const compat::RowRange &band : rows) {
+        convertRows(*slot, copy.tint, band.first, band.end);
+        pagePut(presenter.rgba.data(), slot->width, slot->height, band.first, band.end);
+    }
 
     // Device pixels; the page's own letterbox is the shell's, computed in CSS pixels.
     const double ratio = web::devicePixelRatio();
     const Rectangle d = copy.dest;
     const Color c = frame.clear;
-    pagePresent(presenter.rgba.data(), slot->width, slot->height, rows.first, rows.end, d.x * ratio, d.y * ratio,
-                d.width * ratio, d.height * ratio, c.r, c.g, c.b);
-    slot->unpresented = compat::RowRange{};
+    pageDraw(d.x * ratio, d.y * ratio, d.width * ratio, d.height * ratio, c.r, c.g, c.b);
+    slot->unpresented = compat::RowBands{};
     presenter.shown = frame;
     presenter.shownVersion = slot->version;
     presenter.valid = true;
