@@ -9,5 +9,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
     echo "no $build/compile_commands.json: configure first, e.g. cmake -S . -B $build -G Ninja" >&2
     exit 2
 fi
-git ls-files 'shell/*.cpp' 'games/*.cpp' 'compat/raylib/*.cpp' |
-    xargs clang-tidy -p "$build" --quiet
+# Only the files this build compiles: the web platform needs an emscripten build's database, and
+# the frame log a benchmark build's.
+git ls-files 'shell/*.cpp' 'games/*.cpp' 'compat/raylib/*.cpp' | while read -r file; do
+    if grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json"; then
+        echo "$file"
+    fi
+done | xargs clang-tidy -p "$build" --quiet

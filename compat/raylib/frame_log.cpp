@@ -9,7 +9,7 @@ namespace frameLog
 {
 namespace
 {
-constexpr std::size_t Capacity = 144 * 600; // ten minutes
+constexpr std::size_t Capacity = std::size_t{144} * 600; // ten minutes
 const char *path = nullptr;
 long long firstPresent = 0;
 std::vector<long long> frameEnds;

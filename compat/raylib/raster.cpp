@@ -78,18 +78,16 @@ void compat::RowBands::add(int from, int to)
     }
     // Too many: the pair with the smallest gap becomes one.
     if (kept > MaxBands) {
-        int nearest = 0;
-        for (int i = 1; i + 1 < kept; ++i) {
-            const auto gap = [&](int j) {
-                return all[static_cast<std::size_t>(j + 1)].first - all[static_cast<std::size_t>(j)].end;
-            };
-            if (gap(i) < gap(nearest)) {
+        const auto gapAfter = [&](std::size_t j) { return all[j + 1].first - all[j].end; };
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i + 1 < static_cast<std::size_t>(kept); ++i) {
+            if (gapAfter(i) < gapAfter(nearest)) {
                 nearest = i;
             }
         }
-        all[static_cast<std::size_t>(nearest)].end = all[static_cast<std::size_t>(nearest + 1)].end;
-        for (int i = nearest + 1; i + 1 < kept; ++i) {
-            all[static_cast<std::size_t>(i)] = all[static_cast<std::size_t>(i + 1)];
+        all[nearest].end = all[nearest + 1].end;
+        for (std::size_t i = nearest + 1; i + 1 < static_cast<std::size_t>(kept); ++i) {
+            all[i] = all[i + 1];
         }
         --kept;
     }
@@ -141,7 +139,8 @@ void fillGradientH(Surface target, float x, float y, float width, float height, 
     const int columns = std::max(static_cast<int>(width), 1);
     const int y1 = y0 + std::max(static_cast<int>(height), 1);
     const auto mix = [](unsigned char a, unsigned char b, float t) {
-        return static_cast<unsigned char>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+        return static_cast<unsigned char>(
+            std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
     };
     for (int column = 0; column < columns; ++column) {
         const int px = x0 + column;

@@ -287,16 +287,16 @@ void presentWhole(const compat::ScreenFrame &frame)
 // The window rows that sample source rows [first, end), for a placement without vertical flip.
 std::pair<int, int> windowRowsOf(const compat::ScreenCopy &copy, const Placement &p, int first, int end)
 {
-    const double scale = p.height / std::fabs(copy.source.height);
-    const double top = p.y + (first - copy.source.y - 1) * scale - 1;
-    const double bottom = p.y + (end - copy.source.y + 1) * scale + 1;
+    const double scale = p.height / std::fabs(static_cast<double>(copy.source.height));
+    const double top = p.y + (first - static_cast<double>(copy.source.y) - 1) * scale - 1;
+    const double bottom = p.y + (end - static_cast<double>(copy.source.y) + 1) * scale + 1;
     return {static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(bottom))};
 }
 
 // Redoes only the rows that changed; false when that is not possible and all must be redone.
 bool presentChangedRows(const compat::ScreenFrame &frame)
 {
-    std::array<SDL_Rect, compat::ScreenFrame::MaxCopies * compat::RowBands::MaxBands> rects{};
+    std::array<SDL_Rect, std::size_t{compat::ScreenFrame::MaxCopies} * compat::RowBands::MaxBands> rects{};
     int rectCount = 0;
     for (int i = 0; i < frame.copyCount; ++i) {
         const compat::ScreenCopy &copy = frame.copies[static_cast<std::size_t>(i)];

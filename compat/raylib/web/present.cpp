@@ -67,12 +67,12 @@ void convertRows(const compat::TextureSlot &slot, Color tint, int first, int end
     for (int y = first; y < end; ++y) {
         const compat::Pixel *in = slot.pixels.data() + static_cast<std::ptrdiff_t>(y) * slot.width;
         unsigned char *out = presenter.rgba.data() + static_cast<std::ptrdiff_t>(y) * slot.width * 4;
-        for (int x = 0; x < slot.width; ++x) {
+        for (int x = 0; x < slot.width; ++x, out += 4) {
             const compat::Pixel p = in[x];
-            out[x * 4] = static_cast<unsigned char>(((p >> 16) & 0xFF) * tint.r / 255);
-            out[x * 4 + 1] = static_cast<unsigned char>(((p >> 8) & 0xFF) * tint.g / 255);
-            out[x * 4 + 2] = static_cast<unsigned char>((p & 0xFF) * tint.b / 255);
-            out[x * 4 + 3] = static_cast<unsigned char>((p >> 24) * tint.a / 255);
+            out[0] = static_cast<unsigned char>(((p >> 16) & 0xFF) * tint.r / 255);
+            out[1] = static_cast<unsigned char>(((p >> 8) & 0xFF) * tint.g / 255);
+            out[2] = static_cast<unsigned char>((p & 0xFF) * tint.b / 255);
+            out[3] = static_cast<unsigned char>((p >> 24) * tint.a / 255);
         }
     }
 }
