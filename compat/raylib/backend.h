@@ -37,12 +37,23 @@ constexpr Pixel pixelOf(Color c)
     return Pixel{c.a} << 24 | Pixel{c.r} << 16 | Pixel{c.g} << 8 | Pixel{c.b};
 }
 
-// A view of rows of pixels, top row first. `pitch` is in pixels.
+// A view of rows of pixels, top row first. `pitch` is in pixels. Drawing touches only the rows in
+// [clipFirst, clipEnd), so that a few rows of a picture can be drawn again on their own.
 struct Surface {
     Pixel *pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
+    int clipFirst = 0;
+    int clipEnd = 1 << 30;
+    [[nodiscard]] int firstRow() const
+    {
+        return clipFirst > 0 ? clipFirst : 0;
+    }
+    [[nodiscard]] int endRow() const
+    {
+        return clipEnd < height ? clipEnd : height;
+    }
 };
 
 // Rows [first, end) of a picture.
@@ -126,11 +137,14 @@ struct TextureSlot {
     int width = 0;
     int height = 0;
     std::vector<Pixel> pixels;
-    // Render targets only: this frame's list, the list that made `pixels`, a second buffer to draw
-    // the next picture in, and the rows that differ from what was last presented.
+    // Render targets only: this frame's list, the list that made `pixels`, a digest per row of the
+    // calls that touch it (`rowDigests`; `nextDigests` is where the next frame's are made), and the
+    // rows that differ from what was last presented.
     DrawList recording;
     DrawList drawn;
-    std::vector<Pixel> back;
+    std::vector<std::uint64_t> rowDigests;
+    std::vector<std::uint64_t> nextDigests;
+    bool digestsValid = false;
     RowBands unpresented;
     std::uint64_t version = 0; // changes whenever `pixels` change
     [[nodiscard]] Surface surface()

@@ -13,6 +13,7 @@ constexpr int FpsAverageFrames = 30;
 
 double targetFrame = 0; // seconds; 0 runs frames as fast as they come
 double frameStart = 0;
+double deadline = 0; // when the frame being drawn is due to end
 float frameTime = 0;
 std::array<float, FpsAverageFrames> recentFrames{};
 std::size_t recentIndex = 0;
@@ -25,6 +26,7 @@ namespace compat
 void startFrameClock()
 {
     frameStart = platform::now();
+    deadline = frameStart;
 }
 
 int averageFps()
@@ -79,8 +81,17 @@ void EndDrawing(void)
     platform::present(screen);
     frameLog::presented();
 
-    platform::waitUntil(frameStart + targetFrame);
+    // Frames are due at fixed steps from one another: a wake-up that came late shortens the next
+    // wait rather than lengthening every frame after it. A frame that ran past its time starts the
+    // steps again from its own end, so that no burst of short frames makes up for it.
+    deadline += targetFrame;
+    if (platform::now() < deadline) {
+        platform::waitUntil(deadline);
+    }
     const double now = platform::now();
+    if (now > deadline + targetFrame) {
+        deadline = now;
+    }
     frameTime = static_cast<float>(now - frameStart);
     frameStart = now;
     frameLog::frameEnded();

@@ -1,9 +1,12 @@
 // Drawing into a render target is recorded, not done at once: the list is rasterised when the
 // target is finished. A frame whose list equals the one that made the target's pixels (a menu, a
-// pause screen) is not drawn again, and a changed frame tells which rows it changed, so that a
-// platform presents only those.
+// pause screen) is not drawn again; a changed frame draws again only the rows whose calls changed,
+// and tells which rows those are, so that a platform presents only them.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "backend.h"
 #include "raster.h"
@@ -53,6 +56,68 @@ void drawInPlace(TextureSlot &slot)
     slot.recording.points.clear();
     slot.recording.overflowed = true;
     markAllChanged(slot);
+}
+
+// A row's digest folds in, in order, every call whose box reaches the row. Two frames whose calls
+// for a row are the same give the row the same pixels, as every frame starts from a clear.
+std::uint64_t digestOf(const DrawList &list, const DrawCommand &c)
+{
+    constexpr std::uint64_t Prime = 0x100000001b3ULL;
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto fold = [&](const void *data, std::size_t size) {
+        const auto *bytes = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ bytes[i]) * Prime;
+        }
+    };
+    fold(&c, sizeof c);
+    if (c.op == DrawOp::Polygon) {
+        fold(list.points.data() + c.pointsIndex, sizeof(Vector2) * static_cast<std::size_t>(c.corners));
+    }
+    return h;
+}
+
+// The rows [first, end) that a call may touch; a little more than it does is harmless.
+RowRange rowsOf(const DrawList &list, const DrawCommand &c, int height)
+{
+    RowRange rows{0, height};
+    switch (c.op) {
+    case DrawOp::Clear:
+        break;
+    case DrawOp::FillRect:
+    case DrawOp::GradientH:
+    case DrawOp::Blit:
+        rows.first = static_cast<int>(c.y);
+        rows.end = rows.first + std::max(static_cast<int>(c.h), 1);
+        break;
+    case DrawOp::Polygon: {
+        const Vector2 *corners = list.points.data() + c.pointsIndex;
+        float top = corners[0].y;
+        float bottom = corners[0].y;
+        for (int i = 1; i < c.corners; ++i) {
+            top = std::min(top, corners[i].y);
+            bottom = std::max(bottom, corners[i].y);
+        }
+        rows.first = static_cast<int>(std::floor(top)) - 1;
+        rows.end = static_cast<int>(std::ceil(bottom)) + 1;
+        break;
+    }
+    }
+    return RowRange{std::clamp(rows.first, 0, height), std::clamp(rows.end, 0, height)};
+}
+
+void digestRows(const DrawList &list, std::vector<std::uint64_t> &digests)
+{
+    std::fill(digests.begin(), digests.end(), 0);
+    const int height = static_cast<int>(digests.size());
+    for (const DrawCommand &c : list.commands) {
+        const std::uint64_t h = digestOf(list, c);
+        const RowRange rows = rowsOf(list, c, height);
+        for (int y = rows.first; y < rows.end; ++y) {
+            std::uint64_t &d = digests[static_cast<std::size_t>(y)];
+            d = (d ^ h) * 0x9E3779B97F4A7C15ULL + 1;
+        }
+    }
 }
 
 bool startsWithClear(const DrawList &list)
@@ -119,18 +184,35 @@ void finishRenderTarget()
         return;
     }
     DrawList &recording = slot->recording;
-    if (recording.overflowed) {
+    if (recording.overflowed || !startsWithClear(recording)) {
+        // Drawn over what is there, so every row may change.
         execute(recording, slot->surface());
         markAllChanged(*slot);
-    } else if (!(startsWithClear(recording) && recording.sameAs(slot->drawn))) {
-        // Drawn on the second buffer and compared row by row with the picture it replaces.
-        Surface back{slot->back.data(), slot->width, slot->height, slot->width};
-        if (!startsWithClear(recording)) {
-            std::copy(slot->pixels.begin(), slot->pixels.end(), slot->back.begin());
+        slot->digestsValid = false;
+    } else if (!recording.sameAs(slot->drawn)) {
+        // Only the rows whose calls differ from the last frame's are drawn again, each from its clear.
+        digestRows(recording, slot->nextDigests);
+        RowBands changed;
+        int runStart = -1;
+        for (int y = 0; y <= slot->height; ++y) {
+            const bool differs =
+                y < slot->height && (!slot->digestsValid || slot->nextDigests[static_cast<std::size_t>(y)] !=
+                                                                slot->rowDigests[static_cast<std::size_t>(y)]);
+            if (differs && runStart < 0) {
+                runStart = y;
+            } else if (!differs && runStart >= 0) {
+                changed.add(runStart, y);
+                runStart = -1;
+            }
         }
-        execute(recording, back);
-        const RowBands changed = raster::changedRows(back, slot->surface());
-        std::swap(slot->pixels, slot->back);
+        for (const RowRange &band : changed) {
+            Surface rows = slot->surface();
+            rows.clipFirst = band.first;
+            rows.clipEnd = band.end;
+            execute(recording, rows);
+        }
+        std::swap(slot->rowDigests, slot->nextDigests);
+        slot->digestsValid = true;
         if (!changed.empty()) {
             slot->unpresented.add(changed);
             ++slot->version;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -108,7 +107,7 @@ namespace raster
 void clear(Surface target, Color color)
 {
     const Pixel p = compat::pixelOf(color);
-    for (int y = 0; y < target.height; ++y) {
+    for (int y = target.firstRow(); y < target.endRow(); ++y) {
         std::fill_n(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, target.width, p);
     }
 }
@@ -124,7 +123,7 @@ void fillRect(Surface target, float x, float y, float width, float height, Color
     const int y1 = y0 + std::max(static_cast<int>(height), 1);
     const int left = std::max(x0, 0);
     const int right = std::min(x1, target.width);
-    for (int row = std::max(y0, 0); row < std::min(y1, target.height) && left < right; ++row) {
+    for (int row = std::max(y0, target.firstRow()); row < std::min(y1, target.endRow()) && left < right; ++row) {
         fillSpan(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch, left, right, color);
     }
 }
@@ -150,7 +149,7 @@ void fillGradientH(Surface target, float x, float y, float width, float height, 
         const float t = (static_cast<float>(column) + 0.5f) / static_cast<float>(columns);
         const Color c{mix(left.r, right.r, t), mix(left.g, right.g, t), mix(left.b, right.b, t),
                       mix(left.a, right.a, t)};
-        for (int row = std::max(y0, 0); row < std::min(y1, target.height); ++row) {
+        for (int row = std::max(y0, target.firstRow()); row < std::min(y1, target.endRow()); ++row) {
             fillSpan(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch, px, px + 1, c);
         }
     }
@@ -168,8 +167,8 @@ void fillConvexPolygon(Surface target, const Vector2 *corners, int count, Color 
         bottom = std::max(bottom, corners[i].y);
     }
     // Rows whose centre lies in [top, bottom).
-    const int firstRow = std::max(static_cast<int>(std::ceil(top - 0.5f)), 0);
-    const int endRow = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), target.height);
+    const int firstRow = std::max(static_cast<int>(std::ceil(top - 0.5f)), target.firstRow());
+    const int endRow = std::min(static_cast<int>(std::ceil(bottom - 0.5f)), target.endRow());
     for (int row = firstRow; row < endRow; ++row) {
         const float yc = static_cast<float>(row) + 0.5f;
         float xl = 0;
@@ -208,8 +207,8 @@ void blit(Surface target, Surface source, int sx, int sy, int sw, int sh, float 
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || source.pixels == nullptr) {
         return;
     }
-    const int firstRow = std::max(0, -dy);
-    const int endRow = std::min(dh, target.height - dy);
+    const int firstRow = std::max(0, target.firstRow() - dy);
+    const int endRow = std::min(dh, target.endRow() - dy);
     const int firstColumn = std::max(0, -dx);
     const int endColumn = std::min(dw, target.width - dx);
     for (int j = firstRow; j < endRow; ++j) {
@@ -234,25 +233,6 @@ void blit(Surface target, Surface source, int sx, int sy, int sw, int sh, float 
                            channel(t, 0) * tint.b / 255, a);
         }
     }
-}
-
-compat::RowBands changedRows(const Surface &a, const Surface &b)
-{
-    compat::RowBands bands;
-    const auto rowBytes = static_cast<std::size_t>(a.width) * sizeof(Pixel);
-    int runStart = -1;
-    for (int y = 0; y <= a.height; ++y) {
-        const bool differs =
-            y < a.height && std::memcmp(a.pixels + static_cast<std::ptrdiff_t>(y) * a.pitch,
-                                        b.pixels + static_cast<std::ptrdiff_t>(y) * b.pitch, rowBytes) != 0;
-        if (differs && runStart < 0) {
-            runStart = y;
-        } else if (!differs && runStart >= 0) {
-            bands.add(runStart, y);
-            runStart = -1;
-        }
-    }
-    return bands;
 }
 
 } // namespace raster

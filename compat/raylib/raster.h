@@ -24,7 +24,4 @@ void fillConvexPolygon(compat::Surface target, const Vector2 *corners, int count
 void blit(compat::Surface target, compat::Surface source, int sx, int sy, int sw, int sh, float x, float y, float width,
           float height, Color tint);
 
-// The rows of two pictures of one size that differ.
-compat::RowBands changedRows(const compat::Surface &a, const compat::Surface &b);
-
 } // namespace raster

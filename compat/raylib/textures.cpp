@@ -69,7 +69,8 @@ RenderTexture2D LoadRenderTexture(int width, int height)
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // A new render target is transparent black, and everything a frame needs is reserved now.
     slot.pixels.assign(count, 0);
-    slot.back.assign(count, 0);
+    slot.rowDigests.assign(static_cast<std::size_t>(height), 0);
+    slot.nextDigests.assign(static_cast<std::size_t>(height), 0);
     for (compat::DrawList *list : {&slot.recording, &slot.drawn}) {
         list->commands.reserve(compat::MaxDrawCommands);
         list->points.reserve(compat::MaxDrawPoints);

@@ -42,6 +42,11 @@ void setWakeLateness(double seconds)
     lateness = seconds;
 }
 
+void advance(double seconds)
+{
+    now += seconds;
+}
+
 double clock()
 {
     return now;

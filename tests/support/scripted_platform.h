@@ -23,6 +23,7 @@ void failToOpen(bool fail);
 
 void queueKey(int key, bool down);    // delivered by the next frame's poll
 void setWakeLateness(double seconds); // how late each wait returns
+void advance(double seconds);         // time that a frame's work takes
 
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order

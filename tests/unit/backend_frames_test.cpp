@@ -92,16 +92,64 @@ TEST_F(BackendFrames, AChangedFrameReportsTheRowsItChanged)
     EXPECT_EQ(bandsOf(last().rows), "2-11 40-43") << "the square's top and bottom rows are near: one band";
 }
 
-TEST_F(BackendFrames, ADifferentListWithTheSamePixelsChangesNothingShown)
+TEST_F(BackendFrames, OnlyTheRowsWhoseCallsChangedAreDrawnAgain)
 {
-    frame([] { DrawRectangle(4, 4, 8, 8, BLACK); });
-    const std::uint64_t version = last().version;
     frame([] {
-        DrawRectangle(4, 4, 4, 8, BLACK);
-        DrawRectangle(8, 4, 4, 8, BLACK);
+        DrawRectangle(4, 2, 8, 8, BLACK);
+        DrawRectangle(30, 40, 2, 3, RED);
     });
-    EXPECT_EQ(last().version, version);
-    EXPECT_TRUE(last().rows.empty());
+    // A mark that no call makes: a row drawn again loses it.
+    compat::textureSlot(target.texture.id)->pixels[static_cast<std::size_t>(20 * Width + 50)] = 0xFF123456u;
+    frame([] {
+        DrawRectangle(4, 2, 8, 8, BLACK);
+        DrawRectangle(30, 41, 2, 3, RED);
+    });
+    EXPECT_EQ(bandsOf(last().rows), "40-44");
+    EXPECT_EQ(pixel(50, 20), 0xFF123456u) << "row 20 was not drawn again";
+    EXPECT_EQ(pixel(30, 40), compat::pixelOf(RAYWHITE));
+    EXPECT_EQ(pixel(30, 43), compat::pixelOf(RED));
+}
+
+// Frames that keep most of their calls and change a few, drawn by rows, give the same pixels as
+// the same frames drawn whole.
+TEST_F(BackendFrames, DrawingChangedRowsGivesThePictureOfDrawingItAll)
+{
+    const RenderTexture2D whole = LoadRenderTexture(Width, Height);
+    Font font = GetFontDefault();
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int f = 0; f < 60; ++f) {
+        const int moving = next(Height);
+        const int text = next(Height);
+        const auto draw = [&] {
+            ClearBackground(RAYWHITE);
+            DrawRectangle(0, 10, Width, 6, DARKGRAY);
+            DrawRectangleRec(
+                Rectangle{static_cast<float>(next(Width)) * 0.5f, static_cast<float>(moving) - 0.5f, 7.5f, 5.25f},
+                Color{200, 0, 0, 160});
+            DrawCircleV(Vector2{20, static_cast<float>(moving)}, 6, LIME);
+            DrawLineEx(Vector2{0, 0}, Vector2{static_cast<float>(Width), static_cast<float>(moving)}, 2, PURPLE);
+            DrawRectangleGradientH(8, text, 30, 4, BLACK, WHITE);
+            DrawTextEx(font, f % 2 == 0 ? "12.3" : "12.4", Vector2{5, static_cast<float>(text)}, 12, 1, BLACK);
+        };
+        const unsigned kept = seed;
+        BeginTextureMode(target);
+        draw();
+        EndTextureMode();
+        seed = kept;
+        BeginTextureMode(whole);
+        ClearBackground(BLACK); // a different list each time: drawn whole
+        EndTextureMode();
+        BeginTextureMode(whole);
+        draw();
+        EndTextureMode();
+        ASSERT_EQ(compat::textureSlot(target.texture.id)->pixels, compat::textureSlot(whole.texture.id)->pixels)
+            << "frame " << f;
+    }
+    UnloadRenderTexture(whole);
 }
 
 TEST_F(BackendFrames, WithoutAClearFirstEveryFrameDrawsOverTheLast)
@@ -146,15 +194,35 @@ TEST_F(BackendFrames, TheScreenGetsItsClearColourAndTheCanvasCopy)
 
 TEST_F(BackendFrames, AFrameWaitsForItsDeadlineAndItsTimeIncludesTheWait)
 {
+    scripted::advance(0.003);
     frame([] {});
     ASSERT_EQ(scripted::waits().size(), 1u);
     EXPECT_DOUBLE_EQ(scripted::waits()[0], 0.01);
-    EXPECT_FLOAT_EQ(GetFrameTime(), 0.01f);
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.01f) << "the work and the wait";
+}
 
+TEST_F(BackendFrames, ALateWakeUpShortensTheNextWaitSoTheRateHolds)
+{
     scripted::setWakeLateness(0.002);
     frame([] {});
-    EXPECT_DOUBLE_EQ(scripted::waits()[1], 0.02) << "the next deadline counts from the frame's end";
     EXPECT_FLOAT_EQ(GetFrameTime(), 0.012f);
+    for (int i = 0; i < 3; ++i) {
+        frame([] {});
+        EXPECT_FLOAT_EQ(GetFrameTime(), 0.01f) << "frame " << i;
+    }
+    EXPECT_EQ(scripted::waits(), (std::vector<double>{0.01, 0.02, 0.03, 0.04}));
+}
+
+TEST_F(BackendFrames, AFrameThatRanLongStartsTheStepsAgainFromItsEnd)
+{
+    frame([] {});
+    scripted::advance(0.035); // three and a half frames of work
+    frame([] {});
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.035f);
+    EXPECT_EQ(scripted::waits().size(), 1u) << "no wait after a long frame";
+    frame([] {});
+    EXPECT_FLOAT_EQ(GetFrameTime(), 0.01f) << "and no short frames to make up for it";
+    EXPECT_DOUBLE_EQ(scripted::waits().back(), 0.055);
 }
 
 TEST_F(BackendFrames, AStillFrameAllocatesNothing)

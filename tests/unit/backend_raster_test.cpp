@@ -193,15 +193,24 @@ TEST(Blit, TruncatesTheDestinationAndClipsIt)
     EXPECT_EQ(picture.at(2, 2), Black);
 }
 
-TEST(ChangedRows, AreTheRunsOfDifferingRowsWithNearRunsJoined)
+TEST(Clip, DrawingTouchesOnlyTheRowsOfTheClip)
 {
-    Picture a(4, 40);
-    Picture b(4, 40);
-    EXPECT_TRUE(raster::changedRows(a.surface(), b.surface()).empty());
-    for (const int row : {1, 2, 6, 30, 39}) {
-        b.pixels[static_cast<std::size_t>(row * 4 + 2)] = Black;
+    Picture picture(6, 6);
+    compat::Surface rows = picture.surface();
+    rows.clipFirst = 2;
+    rows.clipEnd = 4;
+    raster::clear(rows, BLACK);
+    const std::array<Vector2, 3> triangle{Vector2{0, 0}, Vector2{6, 0}, Vector2{0, 6}};
+    raster::fillConvexPolygon(rows, triangle.data(), 3, BLACK);
+    raster::fillRect(rows, 0, 0, 6, 6, BLACK);
+    raster::fillGradientH(rows, 0, 0, 6, 6, BLACK, BLACK);
+    Picture source = texture();
+    raster::blit(rows, source.surface(), 0, 0, 1, 1, 0, 0, 6, 6, BLACK);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(picture.at(x, y), y >= 2 && y < 4 ? Black : White) << x << "," << y;
+        }
     }
-    EXPECT_EQ(bandsOf(raster::changedRows(a.surface(), b.surface())), "1-7 30-40");
 }
 
 struct BandsCase {
