@@ -20,7 +20,9 @@ namespace
 
 const std::string PackageDir = VOSTRELIN_PACKAGE_DIR;
 const std::string Root = PackageDir + "/root";
-const std::string InstalledPath = Root + "/usr/bin/vostrelin";
+// Debian keeps games in /usr/games, which is on every user's PATH.
+const std::string InstalledPath = Root + "/usr/games/vostrelin";
+const std::string AppId = VOSTRELIN_APP_ID;
 
 std::string commandOutput(const std::string &command)
 {
@@ -72,7 +74,8 @@ TEST(Package, InstallsTheProgramADesktopEntryAndItsIcon)
 {
     EXPECT_TRUE(isExecutableFile(InstalledPath)) << InstalledPath;
 
-    const std::string entry = fileText(Root + "/usr/share/applications/vostrelin.desktop");
+    // Software centres find the entry under the id of the metadata that names it.
+    const std::string entry = fileText(Root + "/usr/share/applications/" + AppId + ".desktop");
     ASSERT_FALSE(entry.empty()) << "no desktop entry";
     for (const char *line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Vostrelin Game Collection I\n",
                              "\nExec=vostrelin\n", "\nIcon=vostrelin\n", "\nTerminal=false\n"}) {
@@ -81,6 +84,17 @@ TEST(Package, InstallsTheProgramADesktopEntryAndItsIcon)
 
     const std::string icon = fileText(Root + "/usr/share/icons/hicolor/scalable/apps/vostrelin.svg");
     EXPECT_NE(icon.find("<svg"), std::string::npos) << "no SVG icon";
+}
+
+// A new version needs its changelog entry: the newest one names the package's own version.
+TEST(Package, ItsChangelogStartsWithThisVersion)
+{
+    const std::string version = commandOutput("dpkg-deb -f '" + PackageDir + "/vostrelin.deb' Version");
+    ASSERT_FALSE(version.empty()) << "no Version field";
+    const std::string firstLine =
+        commandOutput("gzip -dc '" + Root + "/usr/share/doc/vostrelin/changelog.gz' | head -n 1");
+    EXPECT_EQ(firstLine.rfind("vostrelin (" + version.substr(0, version.find('\n')) + ") ", 0), 0U)
+        << "package version " << version << "changelog begins: " << firstLine;
 }
 
 class InstalledProgram : public testing::Test
