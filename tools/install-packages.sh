@@ -27,19 +27,42 @@ for option in "$@"; do
     esac
 done
 
+# The web build and its end-to-end tests (tests/web) with --tests: emscripten (node-acorn for its
+# tools), Chromium, and Node with npm; a Node already on PATH, from Debian or not, is used as it is.
+web_tests=false
+case " $* " in *" --tests "*) web_tests=true ;; esac
+if $web_tests; then
+    packages="$packages emscripten node-acorn chromium"
+    if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+        packages="$packages nodejs npm"
+    fi
+fi
+
 missing=""
 for package in $packages; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $package"
     fi
 done
-[ -z "$missing" ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-    run=""
-else
-    run="sudo"
+if [ -n "$missing" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        run=""
+    else
+        run="sudo"
+    fi
+    echo "Installing:$missing"
+    $run apt-get update
+    $run env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi
-echo "Installing:$missing"
-$run apt-get update
-$run env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+
+# The web tests' npm packages, exactly as tests/web/package-lock.json pins them, into
+# tests/web/node_modules; only when they are missing or the lock file changed since, so that a
+# machine that has them needs no network.
+if $web_tests; then
+    web="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+    if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-package-lock.json"; then
+        echo "Installing the npm packages of tests/web"
+        (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund)
+        cp "$web/package-lock.json" "$web/node_modules/.installed-package-lock.json"
+    fi
+fi
