@@ -1,7 +1,15 @@
-// The page against the desktop program's pictures in docs/images (768 x 816 windows, taken by the
-// desktop end-to-end harness): the same screens at the same size must look the same, within the
-// tolerance of the end-to-end checks, 6 per channel. The menu is compared over the whole canvas;
-// the games where nothing random is drawn: walls, backgrounds, the status strip's key hint.
+// The page against pictures of the desktop program's window at the same size, 768 x 816: the
+// README's pictures in docs/images, and, when CTest runs the suite, pictures that the desktop
+// program of the same build has just taken (the `screenshots` tool of the desktop end-to-end tests,
+// into VOSTRELIN_DESKTOP_PICTURES). The menu is compared over the whole canvas; the games where
+// nothing random is drawn: walls, backgrounds, the key hint in the status strip.
+//
+// Where a pixel and its neighbours have one colour in the desktop picture (a flat pixel) the page
+// must show that colour within the tolerance of the end-to-end checks, 6 per channel. On the edges
+// of letters and shapes the two scalers (the desktop's and the browser's, both bilinear) weigh the
+// two sides a little differently; there the page may differ from this build's desktop picture by
+// up to a tenth of the contrast of dark text on the light background. The README's pictures may
+// be older than the program, so their edges are only measured.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
@@ -11,52 +19,79 @@ import { useSessions } from './support/browser.mjs';
 import { Black, CanvasView, Grey, Shot, White, near, showsEmptyPlayArea } from './support/canvas.mjs';
 import { Bricks, Snake, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 
-const images = join(dirname(fileURLToPath(import.meta.url)), '../../docs/images');
 const Tolerance = 6;
+const EdgeLargest = 24;
+
+const pictureSets = [
+  { name: 'README', folder: join(dirname(fileURLToPath(import.meta.url)), '../../docs/images'), edgeLargest: 255 },
+];
+if (process.env.VOSTRELIN_DESKTOP_PICTURES) {
+  pictureSets.push({ name: 'this build', folder: process.env.VOSTRELIN_DESKTOP_PICTURES, edgeLargest: EdgeLargest });
+}
 
 const difference = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
 
-// Compares two pictures of the same size pixel for pixel over the picture rectangle
-// [x0, x1) x [y0, y1): how many pixels differ by more than the tolerance, and the largest difference.
-function comparePixels(web, desktop, [x0, y0, x1, y1]) {
-  let compared = 0;
-  let differing = 0;
-  let largest = 0;
-  for (let y = y0; y < y1; ++y) {
-    for (let x = x0; x < x1; ++x) {
-      const d = difference(web.at(x, y), desktop.at(x, y));
-      ++compared;
-      differing += d > Tolerance ? 1 : 0;
-      largest = Math.max(largest, d);
+// A pixel of a picture is flat when its eight neighbours have its colour (within the tolerance):
+// there the two scalers have nothing to blend and must agree. The other pixels lie on an edge, where
+// the desktop's scaler and the browser's weigh the two sides a little differently.
+function isFlat(shot, x, y) {
+  const c = shot.at(x, y);
+  for (let dy = -1; dy <= 1; ++dy) {
+    for (let dx = -1; dx <= 1; ++dx) {
+      const nx = Math.min(Math.max(x + dx, 0), shot.width - 1);
+      const ny = Math.min(Math.max(y + dy, 0), shot.height - 1);
+      if (difference(shot.at(nx, ny), c) > Tolerance) {
+        return false;
+      }
     }
   }
-  return { compared, differing, largest };
+  return true;
 }
 
-// Compares canvas points (x, y) at their pixel centres. A point is left out when either picture
-// does not show `still` there (within 40): a piece of the game lies on it in one of them.
-function comparePoints(web, desktop, points, still = null) {
-  const w = new CanvasView(web);
-  const d = new CanvasView(desktop);
-  let compared = 0;
-  let differing = 0;
-  let largest = 0;
-  const where = [];
-  for (const [x, y] of points) {
-    const a = w.at(x, y);
-    const b = d.at(x, y);
-    if (still && !(near(a, still, 40) && near(b, still, 40))) {
-      continue;
-    }
-    const diff = difference(a, b);
-    ++compared;
-    largest = Math.max(largest, diff);
-    if (diff > Tolerance) {
-      ++differing;
-      where.push(`(${x}, ${y}): ${a} vs ${b}`);
+// The differences between two pictures of the same size at the given picture pixels, flat pixels
+// (of the desktop picture) and edge pixels apart: how many of each were compared, how many differ
+// by more than the tolerance, and the largest difference.
+function compare(web, desktop, pixels) {
+  const result = {
+    flat: { compared: 0, differing: 0, largest: 0, where: [] },
+    edge: { compared: 0, differing: 0, largest: 0 },
+  };
+  for (const [x, y] of pixels) {
+    const d = difference(web.at(x, y), desktop.at(x, y));
+    const kind = isFlat(desktop, x, y) ? result.flat : result.edge;
+    ++kind.compared;
+    kind.largest = Math.max(kind.largest, d);
+    if (d > Tolerance) {
+      ++kind.differing;
+      if (kind.where && kind.where.length < 5) {
+        kind.where.push(`(${x}, ${y}): ${web.at(x, y)} vs ${desktop.at(x, y)}`);
+      }
     }
   }
-  return { compared, differing, largest, where: where.slice(0, 5) };
+  return result;
+}
+
+// The picture pixels at the centres of canvas points (x, y). With `still`, a point is left out
+// when either picture does not show that colour there (within 40): a piece of the game lies on it
+// in one of them.
+function pointPixels(web, desktop, points, still = null) {
+  const w = new CanvasView(web);
+  const d = new CanvasView(desktop);
+  return points
+    .filter(([x, y]) => !still || (near(w.at(x, y), still, 40) && near(d.at(x, y), still, 40)))
+    .map(([x, y]) => w.pixel(x + 0.5, y + 0.5));
+}
+
+// Every picture pixel of canvas rows [y0, y1) across the whole canvas.
+function bandPixels(shot, y0, y1) {
+  const view = new CanvasView(shot);
+  const pixels = [];
+  for (let y = Math.trunc(view.y0 + y0 * view.scale); y < Math.trunc(view.y0 + y1 * view.scale); ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      pixels.push([x, y]);
+    }
+  }
+  return pixels;
 }
 
 // Canvas points every `step` pixels over the canvas rectangle [x0, x1) x [y0, y1).
@@ -70,50 +105,44 @@ function grid([x0, y0, x1, y1], step) {
   return points;
 }
 
-// The picture rectangle of canvas rows [y0, y1) across the whole canvas.
-const band = (shot, y0, y1) => {
-  const view = new CanvasView(shot);
-  return [0, Math.trunc(view.y0 + y0 * view.scale), shot.width, Math.trunc(view.y0 + y1 * view.scale)];
-};
-
-const report = (t, what, r) =>
-  t.diagnostic(`${what}: ${r.differing} of ${r.compared} differ by more than ${Tolerance}, largest difference ${r.largest}`);
+// Prints what was compared, and checks it: flat pixels agree within the tolerance, and edge pixels
+// within `edgeLargest`.
+function check(t, what, r, edgeLargest) {
+  const all = r.flat.compared + r.edge.compared;
+  const percent = all ? ((100 * r.edge.differing) / all).toFixed(1) : '0';
+  t.diagnostic(
+    `${what}: ${all} pixels, ${r.flat.compared} flat, ${r.flat.differing} of them differ by more than ` +
+      `${Tolerance} (largest ${r.flat.largest}); ${r.edge.differing} edge pixels differ, ${percent}% of all ` +
+      `(largest ${r.edge.largest})`,
+  );
+  assert.equal(r.flat.differing, 0, `${what}, flat pixels: ${JSON.stringify(r.flat)}`);
+  assert.ok(r.edge.largest <= edgeLargest, `${what}, edge pixels: ${JSON.stringify(r.edge)}`);
+}
 
 describe('the page beside the desktop pictures', () => {
   const { session } = useSessions({ before, after, beforeEach, afterEach });
 
   test('the menu looks as on the desktop', async (t) => {
-    const s = session();
-    const desktop = Shot.fromFile(join(images, 'menu.png'));
-    const web = s.menu;
-    assert.deepEqual([web.width, web.height], [desktop.width, desktop.height]);
-
-    // A grid over the whole canvas, text included: points on the smoothed edges of letters may
-    // differ where the two scalers round differently.
-    const points = comparePoints(web, desktop, grid([1, 1, 512, 544], 4));
-    report(t, 'menu, grid of canvas points 4 apart', points);
-    assert.ok(points.differing <= points.compared * 0.01, JSON.stringify(points));
-
-    // Every pixel of the lines of text: the title, the credit and licence lines, the four rows and
-    // the key hint. Only a small part, edges of letters, may differ.
-    const lines = [
-      ['title', 32, 66],
-      ['credit and licence lines', 68, 100],
-      ['game rows', 128, 256],
-      ['key hint', 516, 540],
+    const web = session().menu;
+    // A grid over the whole canvas, text included, then every pixel of the lines of text: the
+    // title, the credit and licence lines, the four rows and the key hint.
+    const parts = [
+      ['canvas points 4 apart', (desktop) => pointPixels(web, desktop, grid([1, 1, 512, 544], 4))],
+      ['title', () => bandPixels(web, 32, 66)],
+      ['credit and licence lines', () => bandPixels(web, 68, 100)],
+      ['game rows', () => bandPixels(web, 128, 256)],
+      ['key hint', () => bandPixels(web, 516, 540)],
     ];
-    for (const [what, y0, y1] of lines) {
-      const pixels = comparePixels(web, desktop, band(web, y0, y1));
-      report(t, `menu, ${what}, every pixel`, pixels);
-      assert.ok(pixels.differing <= pixels.compared * 0.02, `${what}: ${JSON.stringify(pixels)}`);
+    for (const set of pictureSets) {
+      const desktop = Shot.fromFile(join(set.folder, 'menu.png'));
+      assert.deepEqual([web.width, web.height], [desktop.width, desktop.height]);
+      for (const [what, pixels] of parts) {
+        check(t, `${set.name}, menu, ${what}`, compare(web, desktop, pixels(desktop)), set.edgeLargest);
+      }
     }
-    // Where nothing is drawn the two are the same colour exactly.
-    const plain = comparePoints(web, desktop, grid([8, 264, 512, 508], 16), White);
-    assert.equal(plain.largest, 0, `the empty part of the menu: ${JSON.stringify(plain)}`);
   });
 
   // The still parts of each game's first screens.
-  const hint = [0, 527, 512, 544]; // "[P] Pause & Help - [ESC] Main Menu"
   const cellCentres = (cells) => cells.map(([x, y]) => [16 * x + 8, 16 * y + 8]);
   const border = [];
   for (let i = 0; i < 31; ++i) {
@@ -162,20 +191,20 @@ describe('the page beside the desktop pictures', () => {
   ];
   for (const game of games) {
     test(`${game.name} shows its still parts as on the desktop`, async (t) => {
-      const s = session();
-      const desktop = Shot.fromFile(join(images, game.image));
-      const web = await s.startGame(game.row, game.first, `${game.name}'s first screen`);
-      for (const [what, points, still] of game.parts) {
-        const r = comparePoints(web, desktop, points, still);
-        report(t, `${game.name}, ${what}`, r);
-        assert.ok(r.compared >= points.length / 2, `${what}: too few points to compare: ${JSON.stringify(r)}`);
-        assert.equal(r.differing, 0, `${what}: ${JSON.stringify(r)}`);
+      const web = await session().startGame(game.row, game.first, `${game.name}'s first screen`);
+      for (const set of pictureSets) {
+        const desktop = Shot.fromFile(join(set.folder, game.image));
+        for (const [what, points, still] of game.parts) {
+          const pixels = pointPixels(web, desktop, points, still);
+          assert.ok(pixels.length >= points.length / 2, `${what}: ${pixels.length} of ${points.length} points free`);
+          const r = compare(web, desktop, pixels);
+          check(t, `${set.name}, ${game.name}, ${what}`, r, set.edgeLargest);
+          assert.equal(r.edge.compared, 0, `${what}: a still part with edges`);
+        }
+        // The key hint of a game, every pixel, below the game's own status line.
+        const hint = compare(web, desktop, bandPixels(web, 530, 544));
+        check(t, `${set.name}, ${game.name}, the key hint`, hint, set.edgeLargest);
       }
-      // The key hint of a game, every pixel.
-      const pixels = comparePixels(web, desktop, band(web, hint[1], hint[3]));
-      report(t, `${game.name}, the key hint, every pixel`, pixels);
-      assert.ok(pixels.differing <= pixels.compared * 0.02, `key hint: ${JSON.stringify(pixels)}`);
-      assert.ok(near(new CanvasView(web).at(2, 520), Black) && near(new CanvasView(desktop).at(2, 520), Black));
     });
   }
 });

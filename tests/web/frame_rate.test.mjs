@@ -13,7 +13,8 @@ import { ballRose, showsBricksField } from './support/games.mjs';
 
 const Seconds = 3;
 
-// Video frames of the canvas per second over `seconds`, counted in the page.
+// Video frames of the canvas per second over `seconds`, counted in the page, and beside them the
+// page's own frames (requestAnimationFrame callbacks) per second, the display's refresh.
 async function canvasPicturesPerSecond(page, seconds) {
   return page.evaluate(async (milliseconds) => {
     const track = document.getElementById('screen').captureStream().getVideoTracks()[0];
@@ -21,6 +22,14 @@ async function canvasPicturesPerSecond(page, seconds) {
     const timeUp = (deadline) => new Promise((done) => setTimeout(() => done(null), deadline - performance.now()));
     const start = performance.now();
     const deadline = start + milliseconds;
+    let refreshes = 0;
+    const refresh = () => {
+      if (performance.now() < deadline) {
+        ++refreshes;
+        requestAnimationFrame(refresh);
+      }
+    };
+    requestAnimationFrame(refresh);
     let pictures = 0;
     for (;;) {
       const result = await Promise.race([reader.read(), timeUp(deadline)]);
@@ -33,7 +42,7 @@ async function canvasPicturesPerSecond(page, seconds) {
     const elapsed = (performance.now() - start) / 1000;
     await reader.cancel();
     track.stop();
-    return pictures / elapsed;
+    return { pictures: pictures / elapsed, refresh: refreshes / elapsed };
   }, seconds * 1000);
 }
 
@@ -55,12 +64,13 @@ describe('the page frame rate', () => {
     rates['Bricks & Paddle, ball in flight'] = await canvasPicturesPerSecond(s.page, Seconds);
 
     for (const [scene, rate] of Object.entries(rates)) {
-      t.diagnostic(`${scene}: ${rate.toFixed(1)} canvas pictures a second`);
-      console.log(`frame rate, ${scene}: ${rate.toFixed(1)} canvas pictures a second`);
-      assert.ok(rate <= 150, `${scene}: ${rate} pictures a second, above the target of 144`);
+      const line = `${scene}: ${rate.pictures.toFixed(1)} canvas pictures a second (the page refreshes ${rate.refresh.toFixed(1)} times a second)`;
+      t.diagnostic(line);
+      console.log(`frame rate, ${line}`);
+      assert.ok(rate.pictures <= 150, `${scene}: ${rate.pictures} pictures a second, above the target of 144`);
     }
     // The ball moves 300 pixels a second: every frame is a new picture. Under load frames get
     // longer, but never this long.
-    assert.ok(rates['Bricks & Paddle, ball in flight'] >= 20, JSON.stringify(rates));
+    assert.ok(rates['Bricks & Paddle, ball in flight'].pictures >= 20, JSON.stringify(rates));
   });
 });

@@ -131,7 +131,8 @@ describe('the collection page', () => {
 
   test('a moving pointer selects the row under it, a resting one leaves the keys in charge, a click starts', async () => {
     const s = session();
-    // Row r covers canvas y 128 + 32 r to 160 + 32 r; the page shows the canvas at scale 1.5.
+    // Row r is drawn from canvas y 128 + 32 r and answers the pointer from 16 pixels above that to
+    // 16 below (row 2: 176 to 207); the page shows the canvas at scale 1.5.
     await s.movePointer(384, 290);
     await s.expectScreen((x) => selectedRow(x) === 2, 'the highlight under the pointer on row 2');
     await s.selectRow('ArrowDown', 3);
@@ -196,8 +197,10 @@ describe('the collection page', () => {
       );
       assert.ok(showsMenu(shot), `the menu in ${where}`);
 
-      // The pointer over a row's middle selects that row; a click in a bar starts nothing.
-      const [px, py] = s.canvasToPage(256, 144 + 32 * size.row);
+      // The pointer over a row selects that row, also right beside a bar (the canvas's first
+      // column); a click in a bar starts nothing.
+      const [middle, py] = s.canvasToPage(256, 128 + 32 * size.row);
+      const px = left >= 4 ? Math.ceil(left) + 1 : middle;
       await s.movePointer(px, py);
       await s.expectScreen((x) => selectedRow(x) === size.row, `row ${size.row} under the pointer in ${where}`);
       if (left >= 4 || top >= 4) {
