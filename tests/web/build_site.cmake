@@ -1,21 +1,16 @@
-# Builds the web version of the program into BUILD_DIR with emscripten: emcmake configures the
-# source tree SOURCE_DIR for the emscripten toolchain, then the build makes BUILD_DIR/site, the
-# folder of static files that a web server serves. Run with cmake -P; fails on the first error.
-foreach(variable SOURCE_DIR BUILD_DIR EMCMAKE GENERATOR)
+# Builds the web version of the program into BUILD_DIR with the project's own script,
+# tools/build-web.sh (emcmake configures the source tree SOURCE_DIR for the emscripten toolchain,
+# then the build makes BUILD_DIR/site, the folder of static files that a web server serves), and
+# checks that the folder holds the page. Run with cmake -P; fails on the first error.
+foreach(variable SOURCE_DIR BUILD_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "build_site.cmake needs -D${variable}=...")
   endif()
 endforeach()
 
-# emscripten's tools run on Node and find its Debian-packaged modules (acorn) through NODE_PATH.
-set(ENV{NODE_PATH} /usr/share/nodejs)
-
 execute_process(
-  COMMAND ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
-  COMMAND_ECHO STDOUT
-  COMMAND_ERROR_IS_FATAL ANY)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} -j 2
+  COMMAND ${SOURCE_DIR}/tools/build-web.sh ${BUILD_DIR}
+  WORKING_DIRECTORY ${SOURCE_DIR}
   COMMAND_ECHO STDOUT
   COMMAND_ERROR_IS_FATAL ANY)
 
