@@ -1,7 +1,8 @@
 // Presenting in the browser: the canvas, tinted and turned into the page's RGBA byte order, is
 // put into an image the size of the canvas, which the page's 2D context scales into place with
-// its bilinear smoothing. Only changed rows are converted and put; a frame that shows nothing new
-// makes no call into the page at all.
+// its bilinear smoothing. Only changed rows are converted, put and drawn again; a frame that shows
+// nothing new makes no call into the page at all. The page's size is read only when the browser
+// says that it changed (page.cpp).
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -36,7 +37,7 @@ EM_JS(void, pagePut, (const unsigned char *rgba, int width, int height, int firs
 });
 
 // The bars in the clear colour and the image scaled into place, bilinearly.
-EM_JS(void, pageDraw, (double x, double y, double w, double h, int red, int green, int blue), {
+EM_JS(void, pageDrawWhole, (double x, double y, double w, double h, int red, int green, int blue), {
     var page = Module.vostrelinPage;
     var context = page.context;
     context.fillStyle = 'rgb(' + red + ',' + green + ',' + blue + ')';
@@ -44,6 +45,28 @@ EM_JS(void, pageDraw, (double x, double y, double w, double h, int red, int gree
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
     context.drawImage(page.image, x, y, w, h);
+});
+
+// Only the page rows that image rows [firstRow, endRow) reach. The image is drawn from two rows
+// beyond the band on either side, so that every page row inside the clip is smoothed from the same
+// neighbours as in a whole drawing.
+EM_JS(void, pageDrawRows, (double x, double y, double w, double h, int firstRow, int endRow), {
+    var page = Module.vostrelinPage;
+    var context = page.context;
+    var rows = page.image.height;
+    var scale = h / rows;
+    var top = Math.floor(y + firstRow * scale);
+    var bottom = Math.ceil(y + endRow * scale);
+    var from = Math.max(0, firstRow - 2);
+    var to = Math.min(rows, endRow + 2);
+    context.save();
+    context.beginPath();
+    context.rect(x, top, w, bottom - top);
+    context.clip();
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(page.image, 0, from, page.image.width, to - from, x, y + from * scale, w, (to - from) * scale);
+    context.restore();
 });
 // clang-format on
 
@@ -84,7 +107,6 @@ namespace platform
 // The program shows one copy, its canvas; a second copy would be drawn by the same path.
 void present(const compat::ScreenFrame &frame)
 {
-    web::fitCanvasToPage();
     if (frame.copyCount == 0) {
         return;
     }
@@ -118,7 +140,13 @@ void present(const compat::ScreenFrame &frame)
     const double ratio = web::devicePixelRatio();
     const Rectangle d = copy.dest;
     const Color c = frame.clear;
-    pageDraw(d.x * ratio, d.y * ratio, d.width * ratio, d.height * ratio, c.r, c.g, c.b);
+    if (sameFrame && sameSource) {
+        for (const compat::RowRange &band : rows) {
+            pageDrawRows(d.x * ratio, d.y * ratio, d.width * ratio, d.height * ratio, band.first, band.end);
+        }
+    } else {
+        pageDrawWhole(d.x * ratio, d.y * ratio, d.width * ratio, d.height * ratio, c.r, c.g, c.b);
+    }
     slot->unpresented = compat::RowBands{};
     presenter.shown = frame;
     presenter.shownVersion = slot->version;

@@ -1,0 +1,24 @@
+// The page as a player downloads it: the site folder holds only what the page needs, and all of it,
+// each file gzipped as a web server sends it, stays within 200 KB.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { gzipSync } from 'node:zlib';
+
+const Site = process.env.VOSTRELIN_WEB_SITE;
+const Budget = 200 * 1024;
+
+test('the site is the page, the program, the icon and the notices, within 200 KB gzipped', () => {
+  assert.ok(Site, 'VOSTRELIN_WEB_SITE names the built site folder');
+  const files = readdirSync(Site).sort();
+  assert.deepEqual(files, ['copyright.txt', 'index.html', 'vostrelin.js', 'vostrelin.svg', 'vostrelin.wasm']);
+  let total = 0;
+  for (const file of files) {
+    const size = gzipSync(readFileSync(join(Site, file)), { level: 9 }).length;
+    console.log(`${file}: ${size} bytes gzipped`);
+    total += size;
+  }
+  console.log(`the whole page: ${total} bytes gzipped (budget ${Budget})`);
+  assert.ok(total <= Budget, `${total} bytes gzipped is over the budget of ${Budget}`);
+});
