@@ -1,45 +1,134 @@
 #!/usr/bin/env python3
-"""Prints the tables of docs/performance.md from the results bench/run.sh left in <dir>."""
+"""Prints the tables of docs/performance.md from the results bench/run.sh left in <dir>: each part's
+table when that part ran (game_bench.json and callgrind.txt, program.json, web.json)."""
 import json
+import os
+import statistics
 import sys
 
 out = sys.argv[1]
-bench = json.load(open(f"{out}/game_bench.json"))
-median = {b["run_name"]: b for b in bench["benchmarks"] if b.get("aggregate_name") == "median"}
-instructions = dict(line.split() for line in open(f"{out}/callgrind.txt"))
-program = json.load(open(f"{out}/program.json"))["median"]
 
-UPDATE_NS, UPDATE_IR, DRAW_NS = 2000, 20000, 10000
-stand_in_ns = median["reference/stand-in-frame"]["cpu_time"]
-stand_in_ir = int(instructions["stand-in/snake/1"])
-rectangle_ns = median["reference/rectangle"]["cpu_time"]
-print(f"References: stand-in frame {stand_in_ns:.0f} ns, {stand_in_ir} instructions; "
-      f"one rectangle through the stand-in {rectangle_ns:.1f} ns\n")
-print("| Case | update ns (net of stand-in) | / 2 us | update instr. (net) | / 20 000 | draw ns | / 10 us "
-      "| draw calls | draw instr. |")
-print("|---|---|---|---|---|---|---|---|---|")
-cases = ["snake/1", "snake/100", "snake/800", "tetromino/empty", "tetromino/nearly-full", "bricks/full-wall",
-         "bricks/empty-wall"]
-for case in cases:
-    update_ns = median[f"update/{case}"]["cpu_time"] - stand_in_ns
-    update_ir = int(instructions[f"update/{case}"]) - stand_in_ir
-    draw = median[f"draw/{case}"]
-    print(f"| {case} | {update_ns:.0f} | {update_ns / UPDATE_NS:.2f} | {update_ir} | {update_ir / UPDATE_IR:.3f} "
-          f"| {draw['cpu_time']:.0f} | {draw['cpu_time'] / DRAW_NS:.2f} | {draw['draw_calls']:.0f} "
-          f"| {instructions[f'draw/{case}']} |")
-snake_ir = [int(instructions[f"update/snake/{n}"]) - stand_in_ir for n in (1, 100, 800)]
-d1, d800 = median["draw/snake/1"], median["draw/snake/800"]
-per_call = (d800["cpu_time"] - d1["cpu_time"]) / (d800["draw_calls"] - d1["draw_calls"])
-print(f"\nSnake update instructions at 1 / 100 / 800: {snake_ir} (800 vs 1: {snake_ir[2] / snake_ir[0]:.3f}); "
-      f"Snake draw, 1 -> 800: {per_call:.1f} ns per added draw call = {per_call / rectangle_ns:.2f} x one "
-      f"rectangle through the stand-in\n")
 
-base = program["baseline"]
-print("| Screen | frame median ms (goal 6.944) | p99 ms | worst ms | CPU % | x baseline (goal <= 1.3) "
-      "| RSS MiB | - baseline MiB (goal <= 10) | start-up ms | x baseline (goal <= 1.5) |")
-print("|---|---|---|---|---|---|---|---|---|---|")
-for name, r in program.items():
-    print(f"| {name} | {r['frame_median_ms']:.3f} | {r['frame_p99_ms']:.3f} | {r['frame_worst_ms']:.3f} "
-          f"| {r['cpu_percent']:.1f} | {r['cpu_percent'] / base['cpu_percent']:.2f} | {r['rss_mib']:.1f} "
-          f"| {r['rss_mib'] - base['rss_mib']:+.1f} | {r['startup_ms']:.0f} "
-          f"| {r['startup_ms'] / base['startup_ms']:.2f} |")
+def games_tables():
+    bench = json.load(open(f"{out}/game_bench.json"))
+    median = {b["run_name"]: b for b in bench["benchmarks"] if b.get("aggregate_name") == "median"}
+    instructions = dict(line.split() for line in open(f"{out}/callgrind.txt"))
+    UPDATE_NS, UPDATE_IR, DRAW_NS = 2000, 20000, 10000
+    stand_in_ns = median["reference/stand-in-frame"]["cpu_time"]
+    stand_in_ir = int(instructions["stand-in/snake/1"])
+    rectangle_ns = median["reference/rectangle"]["cpu_time"]
+    print(f"References: stand-in frame {stand_in_ns:.0f} ns, {stand_in_ir} instructions; "
+          f"one rectangle through the stand-in {rectangle_ns:.1f} ns\n")
+    print("| Case | update ns (net of stand-in) | / 2 us | update instr. (net) | / 20 000 | draw ns | / 10 us "
+          "| draw calls | draw instr. |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    cases = ["snake/1", "snake/100", "snake/800", "tetromino/empty", "tetromino/nearly-full", "bricks/full-wall",
+             "bricks/empty-wall"]
+    for case in cases:
+        update_ns = median[f"update/{case}"]["cpu_time"] - stand_in_ns
+        update_ir = int(instructions[f"update/{case}"]) - stand_in_ir
+        draw = median[f"draw/{case}"]
+        print(f"| {case} | {update_ns:.0f} | {update_ns / UPDATE_NS:.2f} | {update_ir} | {update_ir / UPDATE_IR:.3f} "
+              f"| {draw['cpu_time']:.0f} | {draw['cpu_time'] / DRAW_NS:.2f} | {draw['draw_calls']:.0f} "
+              f"| {instructions[f'draw/{case}']} |")
+    snake_ir = [int(instructions[f"update/snake/{n}"]) - stand_in_ir for n in (1, 100, 800)]
+    d1, d800 = median["draw/snake/1"], median["draw/snake/800"]
+    per_call = (d800["cpu_time"] - d1["cpu_time"]) / (d800["draw_calls"] - d1["draw_calls"])
+    print(f"\nSnake update instructions at 1 / 100 / 800: {snake_ir} (800 vs 1: {snake_ir[2] / snake_ir[0]:.3f}); "
+          f"Snake draw, 1 -> 800: {per_call:.1f} ns per added draw call = {per_call / rectangle_ns:.2f} x one "
+          f"rectangle through the stand-in\n")
+
+
+# The screens as named in the tables, and the figures measured before the frame-cost work and for
+# the same program built on raylib 6.0 (GLFW and OpenGL on Mesa's llvmpipe), on the same kind of
+# machine: % of one core, and the ratio to the bare SDL2 baseline.
+SCREEN_NAMES = {
+    "menu": "menu",
+    "snake-ready": "Snake before its first key",
+    "pause": "pause screen",
+    "game-over": "game over",
+    "bricks-aiming": "Bricks aiming, no key held",
+    "snake-gliding": "Snake gliding",
+    "tetromino-soft-drop": "Tetromino, Down held",
+    "bricks-flight": "Bricks, ball in flight",
+}
+BEFORE = {
+    "menu": ("18–24", "0.65–0.69", "182–187"),
+    "snake-ready": ("15–19", "≈ 0.6", "183–185"),
+    "pause": ("15–19", "≈ 0.6", "183–185"),
+    "game-over": ("15–19", "≈ 0.6", "183–185"),
+    "bricks-aiming": ("19–21", "≈ 0.7", "186"),
+    "snake-gliding": ("22–26", "≈ 0.8", "187"),
+    "tetromino-soft-drop": ("18–20", "≈ 0.7", "188"),
+    "bricks-flight": ("37–40", "1.1–1.3", "187"),
+}
+STILL_GOAL, PLAY_GOAL = 0.2, 0.5
+FRAME_MS = 1000 / 144
+
+
+def program_tables():
+    results = json.load(open(f"{out}/program.json"))
+    program = results["median"]
+    base = program["baseline"]
+    loads = results.get("load_average", [])
+    print(f"{results['rounds']} rounds of {results['seconds']:g} s per screen after {results['warm_up']:g} s of "
+          f"warm-up; 1-minute load average {min(loads):.2f}–{max(loads):.2f} during the run\n")
+    print(f"Baseline (bare SDL2, software renderer): {base['cpu_percent']:.1f} % of a core, display server "
+          f"{base['server_cpu_percent']:.1f} %, frame median {base['frame_median_ms']:.3f} ms, p99 "
+          f"{base['frame_p99_ms']:.3f} ms\n")
+    print("| Screen | program, % of a core | display server, % | × baseline | goal | frame median ms | p99 ms "
+          "| pacing goal | before, % | before, × baseline | raylib 6.0 (GLFW, llvmpipe), % |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, r in program.items():
+        if name == "baseline":
+            continue
+        goal = STILL_GOAL if name in results.get("still", []) else PLAY_GOAL
+        ratio = r["x_baseline"]
+        pacing = (abs(r["frame_median_ms"] - FRAME_MS) <= 0.01 * FRAME_MS and
+                  r["frame_p99_ms"] - r["frame_median_ms"] <= 1.0)
+        before = BEFORE.get(name, ("", "", ""))
+        print(f"| {SCREEN_NAMES.get(name, name)} | {r['cpu_percent']:.1f} | {r['server_cpu_percent']:.1f} "
+              f"| {ratio:.2f} | ≤ {goal} {'met' if ratio <= goal else 'missed'} | {r['frame_median_ms']:.3f} "
+              f"| {r['frame_p99_ms']:.3f} | {'met' if pacing else 'missed'} | {before[0]} | {before[1]} "
+              f"| {before[2]} |")
+    print("\nPer round (program % / × baseline / display server %):\n")
+    names = [n for n in program if n != "baseline"]
+    print("| Screen | " + " | ".join(f"round {i + 1}" for i in range(results["rounds"])) + " |")
+    print("|---|" + "---|" * results["rounds"])
+    for name in names:
+        print(f"| {SCREEN_NAMES.get(name, name)} | " + " | ".join(
+            f"{r['cpu_percent']:.1f} / {r['x_baseline']:.2f} / {r['server_cpu_percent']:.1f}"
+            for r in results["runs"][name]) + " |")
+    base_runs = results["runs"]["baseline"]
+    print("| baseline (before, after) | " + " | ".join(
+        f"{a['cpu_percent']:.1f}, {b['cpu_percent']:.1f}" for a, b in zip(base_runs[::2], base_runs[1::2])) + " |")
+    print("\n| Screen | worst frame ms | RSS MiB | − baseline MiB | start-up ms | × baseline |")
+    print("|---|---|---|---|---|---|")
+    for name, r in program.items():
+        print(f"| {SCREEN_NAMES.get(name, name)} | {r['frame_worst_ms']:.3f} | {r['rss_mib']:.1f} "
+              f"| {r['rss_mib'] - base['rss_mib']:+.1f} | {r['startup_ms']:.0f} "
+              f"| {r['startup_ms'] / base['startup_ms']:.2f} |")
+    print()
+
+
+def web_table():
+    web = json.load(open(f"{out}/web.json"))
+    print(f"Web page in headless Chromium ({web['browser']}), {web['width']} × {web['height']}, "
+          f"{web['rounds']} rounds of {web['seconds']:g} s per screen; medians\n")
+    print("| Screen | renderer process, % of a core | page's main-thread tasks, % | script, % | frames per second "
+          "| frame median ms | p99 ms |")
+    print("|---|---|---|---|---|---|---|")
+    for name, runs in web["screens"].items():
+        def med(key):
+            return statistics.median(r[key] for r in runs)
+        print(f"| {SCREEN_NAMES.get(name, name)} | {med('renderer_percent'):.1f} | {med('task_percent'):.1f} "
+              f"| {med('script_percent'):.1f} | {med('fps'):.1f} | {med('frame_median_ms'):.2f} "
+              f"| {med('frame_p99_ms'):.2f} |")
+    print()
+
+
+for part, present in ((games_tables, os.path.exists(f"{out}/game_bench.json")),
+                      (program_tables, os.path.exists(f"{out}/program.json")),
+                      (web_table, os.path.exists(f"{out}/web.json"))):
+    if present:
+        part()
