@@ -113,17 +113,21 @@ def program_tables():
 
 def web_table():
     web = json.load(open(f"{out}/web.json"))
-    print(f"Web page in headless Chromium ({web['browser']}), {web['width']} × {web['height']}, "
-          f"{web['rounds']} rounds of {web['seconds']:g} s per screen; medians\n")
-    print("| Screen | renderer process, % of a core | page's main-thread tasks, % | script, % | frames per second "
-          "| frame median ms | p99 ms |")
-    print("|---|---|---|---|---|---|---|")
+    print(f"Web page in headless Chromium {web['browser']} (software, --disable-gpu), {web['width']} × "
+          f"{web['height']}, {web['rounds']} rounds of {web['seconds']:g} s per screen; medians. The blank page is "
+          f"the browser's own floor, measured the same way in every round.\n")
+    print("| Screen | renderer process, % of a core | GPU process (compositing), % | browser process, % "
+          "| page main-thread tasks, % | of which script, % | main-loop frames per second | frame median ms "
+          "| p99 ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for name, runs in web["screens"].items():
         def med(key):
             return statistics.median(r[key] for r in runs)
-        print(f"| {SCREEN_NAMES.get(name, name)} | {med('renderer_percent'):.1f} | {med('task_percent'):.1f} "
-              f"| {med('script_percent'):.1f} | {med('fps'):.1f} | {med('frame_median_ms'):.2f} "
-              f"| {med('frame_p99_ms'):.2f} |")
+        frames = "— | — | —" if name == "blank" else \
+            f"{med('fps'):.1f} | {med('frame_median_ms'):.1f} | {med('frame_p99_ms'):.1f}"
+        print(f"| {SCREEN_NAMES.get(name, 'blank page' if name == 'blank' else name)} | {med('renderer_percent'):.1f} "
+              f"| {med('gpu_percent'):.1f} | {med('browser_percent'):.1f} | {med('task_percent'):.1f} "
+              f"| {med('script_percent'):.1f} | {frames} |")
     print()
 
 

@@ -4,43 +4,76 @@
 #   bench/run.sh [build dir]        (default build/bench; needs tools/install-packages.sh --bench)
 #
 # Configures a Release build with VOSTRELIN_BENCH, builds the program, the bare SDL2 baseline and the
-# benchmarks, then runs Google Benchmark (repetitions, medians), the instruction counts under
-# callgrind, and the program against the baseline under Xvfb (pacing, CPU, memory, start-up).
-# REPETITIONS (default 5) and SECONDS_PER_RUN (default 10) set the repetitions and the measured time.
+# benchmarks, then runs three parts and prints their tables (bench/report.py):
+#   games    Google Benchmark (REPETITIONS, default 5) and the instruction counts under callgrind;
+#   program  the program's screens against the bare SDL2 baseline under Xvfb: CPU of the program and
+#            of the display server, pacing, memory, start-up (ROUNDS, default 3, of SECONDS_PER_SCREEN,
+#            default 2, per screen);
+#   web      the web page in headless Chromium (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
+#            emscripten, Chromium and playwright-core (tests/web/node_modules, bench/node_modules or
+#            PLAYWRIGHT_CORE) are there; skipped with a note otherwise.
+# PARTS (default "games program web") chooses the parts; e.g. PARTS=program bench/run.sh.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build/bench}
 repetitions=${REPETITIONS:-5}
-seconds=${SECONDS_PER_RUN:-10}
+rounds=${ROUNDS:-3}
+seconds=${SECONDS_PER_SCREEN:-2}
+web_seconds=${WEB_SECONDS_PER_SCREEN:-3}
+parts=${PARTS:-games program web}
 out="$build/bench-results"
+
+wants() {
+    case " $parts " in *" $1 "*) return 0 ;; *) return 1 ;; esac
+}
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTRELIN_TESTS=OFF \
     -DVOSTRELIN_BENCH=ON -DVOSTRELIN_FORCE_COMPAT=ON >/dev/null
 cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost
 mkdir -p "$out"
+rm -f "$out/game_bench.json" "$out/callgrind.txt" "$out/program.json" "$out/web.json"
 
-echo "== Google Benchmark ($repetitions repetitions)" >&2
-"$build/bench/game_bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.2 --benchmark_out="$out/game_bench.json" --benchmark_out_format=json >&2
+if wants games; then
+    echo "== Google Benchmark ($repetitions repetitions)" >&2
+    "$build/bench/game_bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.2 --benchmark_out="$out/game_bench.json" --benchmark_out_format=json >&2
 
-echo "== callgrind: instructions per frame (runs of 200 and 1200 frames)" >&2
-instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/bench/frame_cost" "$1" "$2" "$3" 2>&1 |
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
-: >"$out/callgrind.txt"
-for kind in update draw stand-in; do
-    for case in snake/1 snake/100 snake/800 tetromino/empty tetromino/nearly-full bricks/full-wall bricks/empty-wall; do
-        short=$(instructions "$case" "$kind" 200)
-        long=$(instructions "$case" "$kind" 1200)
-        echo "$kind/$case $(((long - short) / 1000))" >>"$out/callgrind.txt"
-        [ "$kind" = stand-in ] && break
+    echo "== callgrind: instructions per frame (runs of 200 and 1200 frames)" >&2
+    instructions() {
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/bench/frame_cost" "$1" "$2" "$3" 2>&1 |
+            sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    }
+    : >"$out/callgrind.txt.part"
+    for kind in update draw stand-in; do
+        for case in snake/1 snake/100 snake/800 tetromino/empty tetromino/nearly-full bricks/full-wall bricks/empty-wall; do
+            short=$(instructions "$case" "$kind" 200)
+            long=$(instructions "$case" "$kind" 1200)
+            echo "$kind/$case $(((long - short) / 1000))" >>"$out/callgrind.txt.part"
+            [ "$kind" = stand-in ] && break
+        done
     done
-done
-cat "$out/callgrind.txt" >&2
+    mv "$out/callgrind.txt.part" "$out/callgrind.txt"
+    cat "$out/callgrind.txt" >&2
+fi
 
-echo "== the program against the bare SDL2 baseline under Xvfb ($repetitions rounds of ${seconds} s)" >&2
-python3 "$source_dir/bench/measure_program.py" "$build/vostrelin" "$build/bench/bare_sdl" "$repetitions" "$seconds" \
-    "$out/program.json"
+if wants program; then
+    echo "== the program's screens against the bare SDL2 baseline under Xvfb ($rounds rounds of ${seconds} s)" >&2
+    python3 "$source_dir/bench/measure_program.py" "$build/vostrelin" "$build/bench/bare_sdl" "$rounds" "$seconds" \
+        "$out/program.json"
+fi
+
+if wants web; then
+    chromium=${VOSTRELIN_CHROMIUM:-/usr/bin/chromium}
+    if ! command -v emcmake >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1 || [ ! -x "$chromium" ]; then
+        echo "== web: skipped (needs emscripten, node and Chromium: tools/install-packages.sh --web)" >&2
+    else
+        echo "== the web page in headless Chromium ($rounds rounds of ${web_seconds} s)" >&2
+        "$source_dir/tools/build-web.sh" "$build/web" >/dev/null
+        if ! node "$source_dir/bench/measure_web.mjs" "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
+            rm -f "$out/web.json"
+            echo "== web: not measured (playwright-core missing? see bench/measure_web.mjs)" >&2
+        fi
+    fi
+fi
 
 python3 "$source_dir/bench/report.py" "$out"

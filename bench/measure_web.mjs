@@ -1,0 +1,339 @@
+// The web page's frame cost in headless Chromium: serves the built site on 127.0.0.1, opens it at
+// 768 x 816 and, on still screens (the menu, the pause screen) and in play (Snake gliding, the
+// Bricks ball in flight), measures over a few seconds the CPU time of the page's renderer process
+// (from /proc, the process found through the DevTools protocol's SystemInfo.getProcessInfo), of
+// Chromium's GPU process (which composites the page; with --disable-gpu, in software) and of the
+// browser process, the page's main-thread task and script time (Performance.getMetrics), and the
+// frames the program runs: the calls of emscripten's main loop, which the program asks for 144
+// times a second. A blank page measured the same way in every round is the browser's own floor.
+//
+//   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
+//
+// playwright-core is taken from tests/web/node_modules, bench/node_modules or PLAYWRIGHT_CORE (a
+// folder holding it); Chromium from VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
+import { existsSync, readFileSync, readdirSync, statSync, writeFileSync, createReadStream } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [siteArg, roundsArg = '3', secondsArg = '3', outArg = 'web.json', ...screenArgs] = process.argv.slice(2);
+if (!siteArg || !existsSync(join(siteArg, 'index.html'))) {
+  console.error('usage: node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]');
+  process.exit(2);
+}
+const Rounds = Number(roundsArg);
+const Seconds = Number(secondsArg);
+const WarmUp = Number(process.env.WARM_UP_SECONDS ?? '1');
+const Width = 768;
+const Height = 816;
+
+async function loadPlaywright() {
+  const require = createRequire(import.meta.url);
+  const folders = [process.env.PLAYWRIGHT_CORE, resolve(here, '../tests/web'), here].filter(Boolean);
+  for (const folder of folders) {
+    try {
+      const found = require.resolve('playwright-core', { paths: [folder] });
+      const module = await import(pathToFileURL(found).href);
+      return module.chromium ?? module.default.chromium;
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error(`playwright-core not found in ${folders.join(', ')}`);
+}
+
+// ---- A static server for the site, and a blank page beside it.
+
+const ContentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
+
+function serve(root) {
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://127.0.0.1').pathname;
+    if (path === '/blank.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end('<!doctype html><title>blank</title><body style="background:#000"></body>');
+      return;
+    }
+    const file = normalize(join(root, path === '/' ? 'index.html' : decodeURIComponent(path)));
+    if (!file.startsWith(normalize(root) + sep) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': ContentTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+// ---- CPU time of a process and its threads, from /proc: schedstat's nanoseconds.
+
+function cpuSeconds(pid) {
+  let total = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      // a thread that ended meanwhile
+    }
+  }
+  return total / 1e9;
+}
+
+// ---- What the page shows, read from its canvas at canvas coordinates (as the desktop bench does).
+
+const tinted = (r, g, b) => [Math.floor((r * 245) / 255), Math.floor((g * 245) / 255), Math.floor((b * 245) / 255)];
+const White = tinted(245, 245, 245);
+const DarkGray = tinted(80, 80, 80);
+const Purple = tinted(112, 31, 126);
+const Black = [0, 0, 0];
+const near = (c, e, tolerance = 8) => c.every((v, i) => Math.abs(v - e[i]) <= tolerance);
+
+// The window's pixels and a reader in canvas coordinates; taken in the page, outside the measured time.
+async function canvasReader(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return { width: image.width, height: image.height, data: Array.from(image.data) };
+  });
+  const scale = Math.min(width / 512, height / 544);
+  const x0 = (width - 512 * scale) / 2;
+  const y0 = (height - 544 * scale) / 2;
+  return (x, y) => {
+    const o = (Math.floor(y0 + (y + 0.5) * scale) * width + Math.floor(x0 + (x + 0.5) * scale)) * 4;
+    return [data[o], data[o + 1], data[o + 2]];
+  };
+}
+
+function classify(at) {
+  let white = 0;
+  let gray = 0;
+  for (let i = 0; i < 16; ++i) {
+    for (let j = 0; j < 16; ++j) {
+      const c = at(16 + 32 * i, 16 + 32 * j);
+      white += near(c, White) ? 1 : 0;
+      gray += near(c, DarkGray) ? 1 : 0;
+    }
+  }
+  const count = (x0, y0, x1, y1, colour, tolerance) => {
+    let n = 0;
+    for (let y = y0; y < y1; y += 2) {
+      for (let x = x0; x < x1; x += 2) {
+        n += near(at(x, y), colour, tolerance) ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  const corners = [at(4, 4), at(507, 4), at(4, 507), at(507, 507)];
+  if (gray > 230) return 'pause';
+  if (corners.every((c) => near(c, DarkGray)) && white > 150) return 'snake';
+  if (near(at(8, 8), Black) && near(at(504, 64), Black) && near(at(8, 300), White)) return 'bricks';
+  if (corners.every((c) => near(c, White))) {
+    if (count(0, 128, 512, 256, Purple, 14) > 30) return 'menu';
+    if (count(0, 154, 512, 186, Black, 30) > 60) return 'game-over';
+    if (white === 256) return 'pills';
+  }
+  return 'other';
+}
+
+// Arrow keys that take the snake round a square of three cells a side from its start cell, the
+// first of the four squares around it that has no wall (as in bench/measure_program.py).
+function snakeLoop(at) {
+  for (const [keys, dx, dy] of [
+    [['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp'], 1, 1],
+    [['ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowDown'], 1, -1],
+    [['ArrowLeft', 'ArrowDown', 'ArrowRight', 'ArrowUp'], -1, 1],
+    [['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown'], -1, -1],
+  ]) {
+    let free = true;
+    for (let i = 0; i < 4; ++i) {
+      for (let j = 0; j < 4; ++j) {
+        const x = 16 + dx * i;
+        const y = 16 + dy * j;
+        if ((i || j) && near(at(16 * x + 8, 16 * y + 8), DarkGray, 12)) free = false;
+      }
+    }
+    if (free) return keys;
+  }
+  return null;
+}
+
+const Screens = {
+  menu: { enter: [], shows: 'menu' },
+  pause: { enter: ['ArrowDown', 'ArrowDown', 'Enter', 'p'], shows: 'pause' },
+  'snake-gliding': { enter: ['Enter'], shows: 'snake', plan: snakeLoop, period: 0.45, lead: 0.075 },
+  'bricks-flight': { enter: ['ArrowUp', 'Enter', 'Space'], shows: 'bricks', play: ['Space'], period: 2.0 },
+};
+
+const sleep = (seconds) => new Promise((done) => setTimeout(done, Math.max(0, seconds * 1000)));
+
+// Counts the calls of emscripten's main loop: it schedules each frame with a short setTimeout.
+function countMainLoopFrames() {
+  const frames = [];
+  window.vostrelinBenchFrames = frames;
+  const schedule = window.setTimeout;
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (typeof callback === 'function' && (delay ?? 0) <= 10) {
+      return schedule.call(
+        window,
+        function (...args) {
+          frames.push(performance.now());
+          return callback.apply(this, args);
+        },
+        delay,
+        ...rest,
+      );
+    }
+    return schedule.call(window, callback, delay, ...rest);
+  };
+}
+
+async function measureScreen(browser, browserSession, site, name) {
+  const blank = name === 'blank';
+  const screen = blank ? { enter: [], shows: null } : Screens[name];
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(countMainLoopFrames);
+    await page.goto(blank ? `${site}/blank.html` : `${site}/`, { waitUntil: 'load' });
+    const waitFor = async (expected, timeout) => {
+      const deadline = Date.now() + timeout;
+      let seen = 'none';
+      while (Date.now() < deadline) {
+        seen = classify(await canvasReader(page));
+        if (seen === expected) return seen;
+        await sleep(0.05);
+      }
+      return seen;
+    };
+    let play = screen.play ?? [];
+    if (!blank) {
+      if ((await waitFor('menu', 30_000)) !== 'menu') throw new Error('the menu did not show');
+      for (const key of screen.enter) {
+        await page.keyboard.press(key);
+        await sleep(0.15);
+      }
+      const seen = await waitFor(screen.shows, 5000);
+      if (seen !== screen.shows) throw new Error(`shows ${seen}, not ${screen.shows}`);
+      if (screen.plan) {
+        play = screen.plan(await canvasReader(page));
+        if (!play) throw new Error('no way to play this screen');
+      }
+    }
+    const pageSession = await context.newCDPSession(page);
+    await pageSession.send('Performance.enable');
+    const processes = async () => (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
+    const start = Date.now() / 1000;
+    let before = null;
+    let next = 0;
+    for (;;) {
+      const elapsed = Date.now() / 1000 - start;
+      if (!before && elapsed >= WarmUp) {
+        const list = await processes();
+        const metrics = (await pageSession.send('Performance.getMetrics')).metrics;
+        before = {
+          time: performance.now(),
+          cpu: Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)])),
+          list,
+          metrics: Object.fromEntries(metrics.map((m) => [m.name, m.value])),
+          frames: await page.evaluate(() => window.vostrelinBenchFrames.length),
+        };
+      }
+      if (elapsed >= WarmUp + Seconds) break;
+      const due = next * (screen.period ?? 0) - (next > 0 ? screen.lead ?? 0 : 0);
+      if (play.length && elapsed >= due) {
+        await page.keyboard.press(play[next % play.length]);
+        ++next;
+        continue;
+      }
+      const wakes = [WarmUp + Seconds, ...(before ? [] : [WarmUp]), ...(play.length ? [due] : [])];
+      await sleep(Math.min(...wakes) - elapsed);
+    }
+    const end = performance.now();
+    const list = await processes();
+    const cpu = Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)]));
+    const metrics = Object.fromEntries((await pageSession.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const frameTimes = await page.evaluate((from) => window.vostrelinBenchFrames.slice(from), before.frames);
+    if (!blank) {
+      const seen = classify(await canvasReader(page));
+      if (seen !== screen.shows) throw new Error(`showed ${seen} at the end, not ${screen.shows}`);
+    }
+    const interval = (end - before.time) / 1000;
+    const percent = (type) =>
+      (100 *
+        list
+          .filter((p) => p.type === type && before.cpu[p.id] !== undefined)
+          .reduce((sum, p) => sum + (cpu[p.id] - before.cpu[p.id]), 0)) /
+      interval;
+    const intervals = frameTimes
+      .slice(1)
+      .map((t, i) => t - frameTimes[i])
+      .sort((a, b) => a - b);
+    const at = (q) => (intervals.length ? intervals[Math.min(intervals.length - 1, Math.floor(q * intervals.length))] : 0);
+    return {
+      renderer_percent: percent('renderer'),
+      gpu_percent: percent('GPU'),
+      browser_percent: percent('browser'),
+      task_percent: (100 * (metrics.TaskDuration - before.metrics.TaskDuration)) / interval,
+      script_percent: (100 * (metrics.ScriptDuration - before.metrics.ScriptDuration)) / interval,
+      fps: intervals.length / interval,
+      frame_median_ms: intervals.length ? intervals[Math.floor(intervals.length / 2)] : 0,
+      frame_p99_ms: at(0.99),
+    };
+  } finally {
+    await context.close();
+  }
+}
+
+const chromium = await loadPlaywright();
+const server = await serve(resolve(siteArg));
+const site = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: process.env.VOSTRELIN_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+});
+const version = browser.version();
+const screens = ['blank', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
+const results = {};
+try {
+  const browserSession = await browser.newBrowserCDPSession();
+  for (let round = 0; round < Rounds; ++round) {
+    for (const name of screens) {
+      let result = null;
+      for (let attempt = 0; attempt < 5 && !result; ++attempt) {
+        try {
+          result = await measureScreen(browser, browserSession, site, name);
+        } catch (error) {
+          console.error(`round ${round + 1} ${name}: ${error.message}, once more`);
+        }
+      }
+      if (!result) throw new Error(`${name}: five failed runs`);
+      (results[name] ??= []).push(result);
+      console.error(
+        `round ${round + 1} ${name}: ` + Object.entries(result).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', '),
+      );
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+writeFileSync(
+  outArg,
+  JSON.stringify(
+    { browser: version, width: Width, height: Height, rounds: Rounds, seconds: Seconds, screens: results },
+    null,
+    1,
+  ),
+);
