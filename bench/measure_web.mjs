@@ -93,11 +93,17 @@ const near = (c, e, tolerance = 8) => c.every((v, i) => Math.abs(v - e[i]) <= to
 
 // The window's pixels and a reader in canvas coordinates; taken in the page, outside the measured time.
 async function canvasReader(page) {
-  const { width, height, data } = await page.evaluate(() => {
+  const { width, height, base64 } = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    return { width: image.width, height: image.height, data: Array.from(image.data) };
+    const bytes = new Uint8Array(image.data.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return { width: image.width, height: image.height, base64: btoa(text) };
   });
+  const data = Buffer.from(base64, 'base64');
   const scale = Math.min(width / 512, height / 544);
   const x0 = (width - 512 * scale) / 2;
   const y0 = (height - 544 * scale) / 2;
@@ -193,6 +199,10 @@ function countMainLoopFrames() {
 async function measureScreen(browser, browserSession, site, name) {
   const blank = name === 'blank';
   const screen = blank ? { enter: [], shows: null } : Screens[name];
+  const processes = async () => (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
+  // The page's renderer is the one that its context starts; renderers of earlier pages may still
+  // be ending.
+  const earlierRenderers = new Set((await processes()).filter((p) => p.type === 'renderer').map((p) => p.id));
   const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
@@ -224,7 +234,6 @@ async function measureScreen(browser, browserSession, site, name) {
     }
     const pageSession = await context.newCDPSession(page);
     await pageSession.send('Performance.enable');
-    const processes = async () => (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
     const start = Date.now() / 1000;
     let before = null;
     let next = 0;
@@ -261,10 +270,12 @@ async function measureScreen(browser, browserSession, site, name) {
       if (seen !== screen.shows) throw new Error(`showed ${seen} at the end, not ${screen.shows}`);
     }
     const interval = (end - before.time) / 1000;
+    const fresh = list.some((p) => p.type === 'renderer' && !earlierRenderers.has(p.id));
+    const ours = (p) => !fresh || p.type !== 'renderer' || !earlierRenderers.has(p.id);
     const percent = (type) =>
       (100 *
         list
-          .filter((p) => p.type === type && before.cpu[p.id] !== undefined)
+          .filter((p) => p.type === type && ours(p) && before.cpu[p.id] !== undefined)
           .reduce((sum, p) => sum + (cpu[p.id] - before.cpu[p.id]), 0)) /
       interval;
     const intervals = frameTimes
