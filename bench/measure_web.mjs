@@ -9,9 +9,13 @@
 //
 //   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
 //
+// With PERF_RECORD_DIR set, `perf record -g` samples the page's renderer and the GPU process over
+// each screen's measured interval into <dir>/web-<screen>.data; profile in a run of its own.
+//
 // playwright-core is taken from tests/web/node_modules, bench/node_modules or PLAYWRIGHT_CORE (a
 // folder holding it); Chromium from VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
 import { existsSync, readFileSync, readdirSync, statSync, writeFileSync, createReadStream } from 'node:fs';
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
@@ -236,12 +240,19 @@ async function measureScreen(browser, browserSession, site, name) {
     await pageSession.send('Performance.enable');
     const start = Date.now() / 1000;
     let before = null;
+    let profiler = null;
     let next = 0;
     for (;;) {
       const elapsed = Date.now() / 1000 - start;
       if (!before && elapsed >= WarmUp) {
         const list = await processes();
         const metrics = (await pageSession.send('Performance.getMetrics')).metrics;
+        if (process.env.PERF_RECORD_DIR && !blank) {
+          const renderers = list.filter((p) => p.type === 'renderer' && !earlierRenderers.has(p.id)).map((p) => p.id);
+          const pids = [...renderers, ...list.filter((p) => p.type === 'GPU').map((p) => p.id)];
+          profiler = spawn('perf', ['record', '-g', '-F', '999', '-o', `${process.env.PERF_RECORD_DIR}/web-${name}.data`,
+            '-p', pids.join(','), '--', 'sleep', String(Seconds)], { stdio: 'ignore' });
+        }
         before = {
           time: performance.now(),
           cpu: Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)])),
@@ -262,6 +273,9 @@ async function measureScreen(browser, browserSession, site, name) {
     }
     const end = performance.now();
     const list = await processes();
+    if (profiler) {
+      await new Promise((done) => profiler.on('exit', done));
+    }
     const cpu = Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)]));
     const metrics = Object.fromEntries((await pageSession.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     const frameTimes = await page.evaluate((from) => window.vostrelinBenchFrames.slice(from), before.frames);
