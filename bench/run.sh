@@ -68,8 +68,9 @@ if wants web; then
         echo "== web: skipped (needs emscripten, node and Chromium: tools/install-packages.sh --web)" >&2
     else
         echo "== the web page in headless Chromium ($rounds rounds of ${web_seconds} s)" >&2
-        "$source_dir/tools/build-web.sh" "$build/web" >/dev/null
-        if ! node "$source_dir/bench/measure_web.mjs" "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
+        if ! "$source_dir/tools/build-web.sh" "$build/web" >"$out/web-build.log" 2>&1; then
+            echo "== web: skipped, the page did not build (see $out/web-build.log)" >&2
+        elif ! node "$source_dir/bench/measure_web.mjs" "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
             rm -f "$out/web.json"
             echo "== web: not measured (playwright-core missing? see bench/measure_web.mjs)" >&2
         fi
