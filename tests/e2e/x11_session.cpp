@@ -528,4 +528,77 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
     return result;
 }
 
+// ---- OtherClient
+
+OtherClient::OtherClient() : display_(XOpenDisplay(XServer::instance().display().c_str()))
+{
+    if (display_ == nullptr) {
+        throw std::runtime_error("cannot open display " + XServer::instance().display());
+    }
+    XSetErrorHandler(ignoreXErrors);
+}
+
+OtherClient::~OtherClient()
+{
+    XCloseDisplay(display_);
+}
+
+void OtherClient::unmap(Window window)
+{
+    XUnmapWindow(display_, window);
+    XSync(display_, False);
+}
+
+void OtherClient::map(Window window)
+{
+    XMapWindow(display_, window);
+    XSync(display_, False);
+}
+
+void OtherClient::move(Window window, int x, int y)
+{
+    XMoveWindow(display_, window, x, y);
+    XSync(display_, False);
+}
+
+bool OtherClient::viewable(Window window) const
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+Rgb OtherClient::screenPixel(int x, int y) const
+{
+    XImage *image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return Rgb{-1000, -1000, -1000};
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return Rgb{static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF)};
+}
+
+Window OtherClient::coverScreen(Rgb colour)
+{
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = (static_cast<unsigned long>(colour.r) << 16) |
+                                  (static_cast<unsigned long>(colour.g) << 8) | static_cast<unsigned long>(colour.b);
+    const Window cover = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                       static_cast<unsigned>(DisplayWidth(display_, screen)),
+                                       static_cast<unsigned>(DisplayHeight(display_, screen)), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void OtherClient::destroy(Window window)
+{
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
 } // namespace e2e

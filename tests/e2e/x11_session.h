@@ -127,4 +127,28 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
 
 std::string programPath();
 
+// Another client of the test's X server, doing to the program's window what a window manager or
+// another program's window does to it: hiding and showing it, covering it, moving it.
+class OtherClient
+{
+  public:
+    OtherClient();
+    ~OtherClient();
+    OtherClient(const OtherClient &) = delete;
+    OtherClient &operator=(const OtherClient &) = delete;
+
+    void unmap(Window window);
+    void map(Window window);
+    void move(Window window, int x, int y);
+    bool viewable(Window window) const;
+    // What the screen shows at (x, y), whichever window is on top there.
+    Rgb screenPixel(int x, int y) const;
+    // Maps a window of one colour over the whole screen, above every other, and returns it.
+    Window coverScreen(Rgb colour);
+    void destroy(Window window);
+
+  private:
+    Display *display_ = nullptr;
+};
+
 } // namespace e2e
