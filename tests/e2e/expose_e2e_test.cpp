@@ -2,6 +2,7 @@
 // screen — shows the program's picture again at once, on screens where nothing changes on the
 // canvas and so no new frame would bring it back.
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -57,6 +58,17 @@ const char *name(Loss l)
         return "MovedBackOnScreen";
     }
     return "";
+}
+
+// How gtest prints the cases' parameters.
+void PrintTo(Still s, std::ostream *out)
+{
+    *out << name(s);
+}
+
+void PrintTo(Loss l, std::ostream *out)
+{
+    *out << name(l);
 }
 
 bool showsStill(Still s, const Screenshot &shot)
