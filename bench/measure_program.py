@@ -306,7 +306,7 @@ class Session:
                 if measure_start is None and elapsed >= WARM_UP:
                     if PROFILE_DIR and not baseline:
                         profiler = subprocess.Popen(
-                            ["perf", "record", "-g", "-F", "999", "-o", f"{PROFILE_DIR}/{screen_name}.data", "-p",
+                            ["perf", "record", "-g", "-F", "4999", "-o", f"{PROFILE_DIR}/{screen_name}.data", "-p",
                              f"{process.pid},{self.xvfb_pid}", "--", "sleep", str(seconds)],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     cpu_start = cpu_seconds(process.pid)

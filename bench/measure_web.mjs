@@ -250,7 +250,7 @@ async function measureScreen(browser, browserSession, site, name) {
         if (process.env.PERF_RECORD_DIR && !blank) {
           const renderers = list.filter((p) => p.type === 'renderer' && !earlierRenderers.has(p.id)).map((p) => p.id);
           const pids = [...renderers, ...list.filter((p) => p.type === 'GPU').map((p) => p.id)];
-          profiler = spawn('perf', ['record', '-g', '-F', '999', '-o', `${process.env.PERF_RECORD_DIR}/web-${name}.data`,
+          profiler = spawn('perf', ['record', '-g', '-F', '4999', '-o', `${process.env.PERF_RECORD_DIR}/web-${name}.data`,
             '-p', pids.join(','), '--', 'sleep', String(Seconds)], { stdio: 'ignore' });
         }
         before = {
