@@ -102,7 +102,8 @@ def program_tables():
     base_runs = results["runs"]["baseline"]
     print("| baseline (before, after) | " + " | ".join(
         f"{a['cpu_percent']:.1f}, {b['cpu_percent']:.1f}" for a, b in zip(base_runs[::2], base_runs[1::2])) + " |")
-    print("\n| Screen | worst frame ms | RSS MiB | − baseline MiB | start-up ms | × baseline |")
+    print("\nWorst frame, resident memory and start-up (to the first presented frame):\n")
+    print("| Screen | worst frame ms | RSS MiB | − baseline MiB | start-up ms | × baseline |")
     print("|---|---|---|---|---|---|")
     for name, r in program.items():
         print(f"| {SCREEN_NAMES.get(name, name)} | {r['frame_worst_ms']:.3f} | {r['rss_mib']:.1f} "
