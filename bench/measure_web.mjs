@@ -333,6 +333,8 @@ const screens = ['blank', ...(screenArgs.length ? screenArgs : Object.keys(Scree
 const results = {};
 try {
   const browserSession = await browser.newBrowserCDPSession();
+  // The browser's first page pays for its start-up: one blank page, not counted, takes it.
+  await measureScreen(browser, browserSession, site, 'blank');
   for (let round = 0; round < Rounds; ++round) {
     for (const name of screens) {
       let result = null;

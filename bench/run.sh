@@ -28,8 +28,8 @@ wants() {
 }
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTRELIN_TESTS=OFF \
-    -DVOSTRELIN_BENCH=ON -DVOSTRELIN_FORCE_COMPAT=ON >/dev/null
-cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost
+    -DVOSTRELIN_BENCH=ON -DVOSTRELIN_FORCE_COMPAT=ON >&2
+cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost >&2
 mkdir -p "$out"
 rm -f "$out/game_bench.json" "$out/callgrind.txt" "$out/program.json" "$out/web.json"
 
