@@ -11,7 +11,9 @@ out = sys.argv[1]
 
 def games_tables():
     bench = json.load(open(f"{out}/game_bench.json"))
-    median = {b["run_name"]: b for b in bench["benchmarks"] if b.get("aggregate_name") == "median"}
+    # Medians of the repetitions; a single repetition has no aggregates, only its own figures.
+    median = {b["run_name"]: b for b in bench["benchmarks"] if b.get("aggregate_name") == "median"} or \
+        {b["run_name"]: b for b in bench["benchmarks"] if b.get("run_type") == "iteration"}
     instructions = dict(line.split() for line in open(f"{out}/callgrind.txt"))
     UPDATE_NS, UPDATE_IR, DRAW_NS = 2000, 20000, 10000
     stand_in_ns = median["reference/stand-in-frame"]["cpu_time"]
