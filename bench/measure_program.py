@@ -14,6 +14,10 @@ program shows the screen it is meant to (and again afterwards: a run whose scree
 Snake that hit an obstacle, is run again). WARM_UP_SECONDS (default 1) sets the time between
 reaching a screen and measuring it.
 
+With REALTIME_PRIORITY=<1..99> (root), the program, the baseline and the display server run under
+the real-time FIFO policy at that priority, out of reach of the machine's other load: a run so shows
+what pacing the program itself can keep, where an ordinary run shows what a busy machine leaves it.
+
 With PERF_RECORD_DIR set, `perf record -g` samples the program and the display server over each
 screen's measured interval into <dir>/<screen>.data (read it with `perf report -i`); perf's own work
 then weighs on the figures of that run, so profile in a run of its own.
@@ -33,6 +37,7 @@ TITLE = "Vostrelin Game Collection I"
 BASELINE_TITLE = "bare SDL baseline"
 WARM_UP = float(os.environ.get("WARM_UP_SECONDS", "1"))
 PROFILE_DIR = os.environ.get("PERF_RECORD_DIR")
+REALTIME = os.environ.get("REALTIME_PRIORITY")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -265,7 +270,8 @@ class Session:
             log_path = log.name
         env = {**os.environ, "DISPLAY": self.display, "VOSTRELIN_FRAME_LOG": log_path}
         started = time.monotonic_ns()
-        process = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        chrt = ["chrt", "-f", REALTIME] if REALTIME else []
+        process = subprocess.Popen([*chrt, command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         held = None
         measured = False
         try:
@@ -391,6 +397,8 @@ def main():
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24", "-nolisten",
                              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(ready_write,))
     os.close(ready_write)
+    if REALTIME:
+        subprocess.run(["chrt", "-f", "-p", REALTIME, str(xvfb.pid)], check=True)
     with os.fdopen(ready_read) as ready:
         display = ":" + ready.readline().strip()
     runs = {}
@@ -432,6 +440,7 @@ def main():
     summary["baseline"]["x_baseline"] = 1.0
     with open(out, "w") as f:
         json.dump({"rounds": rounds, "seconds": seconds, "warm_up": WARM_UP, "load_average": loads,
+                   "realtime_priority": int(REALTIME) if REALTIME else None,
                    "still": [s for s in STILL if s in screens], "play": [s for s in PLAY if s in screens],
                    "runs": runs, "median": summary}, f, indent=1)
 

@@ -74,7 +74,9 @@ def program_tables():
     base = program["baseline"]
     loads = results.get("load_average", [])
     print(f"{results['rounds']} rounds of {results['seconds']:g} s per screen after {results['warm_up']:g} s of "
-          f"warm-up; 1-minute load average {min(loads):.2f}–{max(loads):.2f} during the run\n")
+          f"warm-up; 1-minute load average {min(loads):.2f}–{max(loads):.2f} during the run" +
+          (f"; the program, the baseline and Xvfb at real-time priority {results['realtime_priority']}"
+           if results.get("realtime_priority") else "") + "\n")
     print(f"Baseline (bare SDL2, software renderer): {base['cpu_percent']:.1f} % of a core, display server "
           f"{base['server_cpu_percent']:.1f} %, frame median {base['frame_median_ms']:.3f} ms, p99 "
           f"{base['frame_p99_ms']:.3f} ms\n")
