@@ -63,7 +63,8 @@ std::uint64_t randomRange(RandomSource &random, std::uint64_t lo, std::uint64_t 
     // Lemire's multiply-high: the high word of x * n is uniform once the few biased low words
     // below the threshold are redrawn. The division runs only in the rare case l < n.
     const std::uint64_t n = hi - lo;
-    // An 8-byte fill read back little-endian is exactly one word.
+    // Each try takes one whole word, straight from the generator: what an 8-byte fill read back
+    // little-endian would give, without the bytes.
     std::uint64_t x = nextWord(random);
     Product m = static_cast<Product>(x) * n;
     auto l = static_cast<std::uint64_t>(m);

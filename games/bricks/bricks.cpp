@@ -146,10 +146,10 @@ void restBall(BricksState &state)
     state.ball.speed = BaseBallSpeed;
 }
 
-void layOutWall(BricksState &state)
+void layOutWall(BricksState &state, std::uint64_t seedValue)
 {
     RandomSource random{};
-    seed(random, clockSeed());
+    seed(random, seedValue);
     for (std::size_t i = 0; i < BrickCount; ++i) {
         const auto column = static_cast<float>(i % BrickColumns);
         const std::size_t wholeRows = i / BrickColumns;
@@ -243,13 +243,18 @@ void drawBall(const Ball &ball)
 
 void bricksInit(BricksState &state)
 {
+    bricksInitWithSeed(state, clockSeed());
+}
+
+void bricksInitWithSeed(BricksState &state, std::uint64_t seedValue)
+{
     state.points = 0;
     state.time = 0;
     state.paddle = Paddle{PaddleStart, 0, PaddleAcceleration, PaddleDeceleration, PaddleMaxSpeed};
     state.ball = Ball{BallRest, HalfPi, BaseBallSpeed};
     state.lives = StartLives;
     state.launched = false;
-    layOutWall(state);
+    layOutWall(state, seedValue);
 }
 
 bool bricksUpdate(BricksState &state)

@@ -41,7 +41,11 @@ struct BricksState {
     bool launched;                        // false while the ball rests on the paddle and the player aims
 };
 
+// A new game: the paddle and the ball at rest in the middle, three balls, and a wall whose hit
+// points come from a generator seeded with the wall clock. bricksInitWithSeed is the same with the
+// clock's reading given: the same seed builds the same wall.
 void bricksInit(BricksState &state);
+void bricksInitWithSeed(BricksState &state, std::uint64_t seedValue);
 
 // One frame; true once the game is over.
 bool bricksUpdate(BricksState &state);

@@ -73,13 +73,15 @@ struct SnakeState {
 };
 
 // Module functions: a new game on a board laid out from the wall clock, one frame of play (true
-// when the game is over), the frame's picture, and the one-line status and help text.
+// when the game is over), the frame's picture, and the one-line status text, which the pause
+// screen shows too: Snake has no help text of its own.
 void snakeInit(SnakeState &state);
 bool snakeUpdate(SnakeState &state);
 void snakeDraw(const SnakeState &state);
 const char *snakeStatusText(const SnakeState &state);
 
-// snakeInit with a given seed for the game's generator: the same seed lays out the same board.
+// What snakeInit does with the clock's reading as `seedValue`: the same seed lays out the same
+// board, so a harness or a test can replay a game.
 void snakeInitWithSeed(SnakeState &state, std::uint64_t seedValue);
 
 // The turn queue: a full queue drops its oldest key; popTurn gives KEY_NULL when it is empty.

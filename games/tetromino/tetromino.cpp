@@ -292,6 +292,11 @@ void spawnPiece(TetrominoState &state)
 
 void tetrominoInit(TetrominoState &state)
 {
+    tetrominoInitWithSeed(state, clockSeed());
+}
+
+void tetrominoInitWithSeed(TetrominoState &state, std::uint64_t seedValue)
+{
     state.points = 0;
     state.rows = 0;
     state.time = 0;
@@ -300,7 +305,7 @@ void tetrominoInit(TetrominoState &state)
     state.well.fill(0);
     state.started = false;
     state.speed = StartSpeed;
-    seed(state.random, clockSeed());
+    seed(state.random, seedValue);
     spawnPiece(state);
 }
 

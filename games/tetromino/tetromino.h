@@ -85,9 +85,11 @@ bool fallBlocked(TetrominoState &state, const tetromino::Well &well);
 void lockPiece(TetrominoState &state);
 void clearFullRows(TetrominoState &state);
 
-// The rules.
+// The rules. tetrominoInit seeds the game's generator from the wall clock; tetrominoInitWithSeed
+// is the same with the clock's reading given, so that the same seed brings the same pieces.
 void spawnPiece(TetrominoState &state);
 void tetrominoInit(TetrominoState &state);
+void tetrominoInitWithSeed(TetrominoState &state, std::uint64_t seedValue);
 bool tetrominoUpdate(TetrominoState &state);
 
 // Drawing and texts.

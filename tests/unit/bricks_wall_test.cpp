@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "bricks.h"
+#include "clock_seed.h"
 #include "fake_raylib.h"
+#include "random.h"
 
 namespace
 {
@@ -93,6 +95,44 @@ TEST(BricksWall, EveryBrickStandsWithOneOrTwoHitPointsDrawnAnewAtEveryStart)
     EXPECT_GT(strong, 20);
     EXPECT_LT(strong, 92);
     EXPECT_TRUE(differ) << "two starts built the same wall";
+}
+
+TEST(BricksWall, HitPointsAreOneByteOfTheSeededGeneratorPerBrickInOrder)
+{
+    BricksState state{};
+    bricksInitWithSeed(state, 0);
+    // A byte of 128 or more makes a brick of two hit points.
+    RandomSource reference{};
+    seed(reference, 0);
+    for (std::size_t i = 0; i < BrickCount; ++i) {
+        const std::uint64_t lowestByte = nextWord(reference) & 0xFF;
+        EXPECT_EQ(state.bricks[i].hitPoints, lowestByte >= 128 ? 2 : 1) << i;
+    }
+}
+
+bool sameRect(Rectangle a, Rectangle b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Every field that a new game sets.
+bool sameNewGame(const BricksState &a, const BricksState &b)
+{
+    bool same = a.points == b.points && a.time == b.time && sameRect(a.paddle.rect, b.paddle.rect) &&
+                a.paddle.velocity == b.paddle.velocity && a.paddle.acceleration == b.paddle.acceleration &&
+                a.paddle.deceleration == b.paddle.deceleration && a.paddle.maxSpeed == b.paddle.maxSpeed &&
+                sameRect(a.ball.rect, b.ball.rect) && a.ball.angle == b.ball.angle && a.ball.speed == b.ball.speed &&
+                a.lives == b.lives && a.launched == b.launched;
+    for (std::size_t i = 0; i < BrickCount; ++i) {
+        same = same && sameRect(a.bricks[i].rect, b.bricks[i].rect) && a.bricks[i].hitPoints == b.bricks[i].hitPoints;
+    }
+    return same;
+}
+
+TEST(BricksInit, IsTheSeededInitFedWithTheClocksReading)
+{
+    EXPECT_TRUE(testsupport::clockSeedTakenBy(bricksInit, bricksInitWithSeed, sameNewGame).has_value())
+        << "no reading of the clock builds the wall that bricksInit built";
 }
 
 // ---- hitting bricks

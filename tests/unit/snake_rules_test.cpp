@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clock_seed.h"
 #include "fake_raylib.h"
 #include "random.h"
 #include "snake.h"
@@ -188,6 +189,23 @@ TEST(SnakeInit, AnObstacleOnTheStartCellGivesWayToTheSnake)
     EXPECT_EQ(countInterior(state, SnakeCell::Wall), 23u);
     EXPECT_EQ(countInterior(state, SnakeCell::Food), 1u);
     EXPECT_EQ(state.emptyCells, countInterior(state, SnakeCell::Empty));
+}
+
+// Every field that a new game sets.
+bool sameNewGame(const SnakeState &a, const SnakeState &b)
+{
+    return a.turns.count == b.turns.count && testsupport::sameRandomSource(a.random, b.random) &&
+           a.length == b.length && a.headIndex == b.headIndex && a.points == b.points && a.time == b.time &&
+           a.stepProgress == b.stepProgress && a.stepInterval == b.stepInterval && a.stepSpeed == b.stepSpeed &&
+           a.headOffset.x == b.headOffset.x && a.headOffset.y == b.headOffset.y && a.head == b.head &&
+           a.body[0] == b.body[0] && a.grid == b.grid && a.ateFood == b.ateFood && a.started == b.started &&
+           a.emptyCells == b.emptyCells;
+}
+
+TEST(SnakeInit, IsTheSeededInitFedWithTheClocksReading)
+{
+    EXPECT_TRUE(testsupport::clockSeedTakenBy(snakeInit, snakeInitWithSeed, sameNewGame).has_value())
+        << "no reading of the clock lays out the game that snakeInit laid out";
 }
 
 TEST(SnakeInit, EveryGameGetsANewLayout)

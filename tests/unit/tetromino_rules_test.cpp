@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clock_seed.h"
 #include "fake_raylib.h"
 #include "random.h"
 #include "tetromino.h"
@@ -81,6 +82,28 @@ TEST(TetrominoRules, InitStartsAFreshWaitingGame)
     computeBounds(expectedBounds);
     EXPECT_EQ(state.bounds.minCol, expectedBounds.bounds.minCol);
     EXPECT_EQ(state.bounds.maxCol, expectedBounds.bounds.maxCol);
+}
+
+bool sameShape(const PieceShape &a, const PieceShape &b)
+{
+    return a.id == b.id && a.rotations == b.rotations;
+}
+
+// Every field that a new game sets.
+bool sameNewGame(const TetrominoState &a, const TetrominoState &b)
+{
+    return a.rotation == b.rotation && a.x == b.x && a.y == b.y && a.bounds.minCol == b.bounds.minCol &&
+           a.bounds.maxCol == b.bounds.maxCol && sameShape(a.piece, b.piece) &&
+           testsupport::sameRandomSource(a.random, b.random) && a.points == b.points && a.rows == b.rows &&
+           a.time == b.time && a.fallProgress == b.fallProgress && a.speed == b.speed &&
+           a.repeatTimer == b.repeatTimer && a.well == b.well && a.started == b.started &&
+           sameShape(a.nextPiece, b.nextPiece);
+}
+
+TEST(TetrominoRules, InitIsTheSeededInitFedWithTheClocksReading)
+{
+    EXPECT_TRUE(testsupport::clockSeedTakenBy(tetrominoInit, tetrominoInitWithSeed, sameNewGame).has_value())
+        << "no reading of the clock brings the pieces that tetrominoInit brought";
 }
 
 TEST(TetrominoRules, WaitsForSpaceAndTheStartingSpaceDoesNotDrop)
