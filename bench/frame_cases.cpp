@@ -8,7 +8,6 @@
 #include "bricks.h"
 #include "canvas.h"
 #include "fake_raylib.h"
-#include "random.h"
 #include "snake.h"
 #include "tetromino.h"
 
@@ -125,8 +124,7 @@ TetrominoBench tetromino;
 void prepareTetromino(std::size_t filledRows)
 {
     TetrominoState &s = tetromino.state;
-    tetrominoInit(s);
-    seed(s.random, 1);
+    tetrominoInitWithSeed(s, 1);
     s.piece = pieceTable[2];
     s.nextPiece = pieceTable[5];
     s.rotation = 0;
@@ -172,10 +170,11 @@ BricksBench bricks;
 void prepareBricks(bool fullWall)
 {
     BricksState &s = bricks.state;
-    bricksInit(s);
-    // A fixed mix of one- and two-hit bricks in place of the wall drawn from the clock.
-    for (std::size_t i = 0; i < s.bricks.size(); ++i) {
-        s.bricks[i].hitPoints = fullWall ? static_cast<std::uint8_t>(i % 3 == 0 ? 2 : 1) : 0;
+    bricksInitWithSeed(s, 1); // the same wall in every run
+    if (!fullWall) {
+        for (Brick &brick : s.bricks) {
+            brick.hitPoints = 0;
+        }
     }
     fake::setFrameTime(FrameTime);
     fake::tap(KEY_SPACE);

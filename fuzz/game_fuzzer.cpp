@@ -17,7 +17,6 @@
 
 #include "fake_raylib.h"
 #include "invariants.h"
-#include "random.h"
 
 namespace
 {
@@ -121,19 +120,12 @@ void freshMachine()
     }
 }
 
-void restartTetromino(TetrominoState &state, std::uint64_t seedValue)
-{
-    tetrominoInit(state);
-    seed(state.random, seedValue);
-    spawnPiece(state);
-}
-
 [[maybe_unused]] void fuzzTetromino(Input &input)
 {
     static TetrominoState state;
     constexpr std::array<int, 6> keys{KEY_SPACE, KEY_A, KEY_D, KEY_LEFT, KEY_RIGHT, KEY_DOWN};
     const std::uint64_t seedValue = input.word();
-    restartTetromino(state, seedValue);
+    tetrominoInitWithSeed(state, seedValue);
     for (std::size_t frame = 1; frame <= MaxFrames && !input.empty(); ++frame) {
         flipKeys(input.byte(), keys);
         fake::setFrameTime(frameTime(input.byte()));
@@ -144,22 +136,8 @@ void restartTetromino(TetrominoState &state, std::uint64_t seedValue)
         }
         fake::endFrame();
         if (over) {
-            restartTetromino(state, seedValue + frame);
+            tetrominoInitWithSeed(state, seedValue + frame);
         }
-    }
-}
-
-// The wall's hit points come from the clock in the game; here from the input, so that a finding
-// replays.
-void restartBricks(BricksState &state, std::uint64_t seedValue)
-{
-    bricksInit(state);
-    RandomSource wall{};
-    seed(wall, seedValue);
-    for (Brick &brick : state.bricks) {
-        std::uint8_t byte = 0;
-        fillBytes(wall, &byte, 1);
-        brick.hitPoints = static_cast<std::uint8_t>(1 + (byte >> 7));
     }
 }
 
@@ -168,7 +146,7 @@ void restartBricks(BricksState &state, std::uint64_t seedValue)
     static BricksState state;
     constexpr std::array<int, 3> keys{KEY_LEFT, KEY_RIGHT, KEY_SPACE};
     const std::uint64_t seedValue = input.word();
-    restartBricks(state, seedValue);
+    bricksInitWithSeed(state, seedValue);
     for (std::size_t frame = 1; frame <= MaxFrames && !input.empty(); ++frame) {
         flipKeys(input.byte(), keys);
         fake::setFrameTime(frameTime(input.byte()));
@@ -180,7 +158,7 @@ void restartBricks(BricksState &state, std::uint64_t seedValue)
         }
         fake::endFrame();
         if (over) {
-            restartBricks(state, seedValue + frame);
+            bricksInitWithSeed(state, seedValue + frame);
         }
     }
 }

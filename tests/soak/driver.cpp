@@ -466,10 +466,7 @@ SoakReport soakTetromino(std::uint64_t seedValue, std::uint64_t frames)
         report.frames = frame;
         if (over) {
             releaseAll(TetrominoKeys);
-            tetrominoInit(state);
-            // The first pieces came from the clock: draw them again from the seed.
-            seed(state.random, nextWord(random));
-            spawnPiece(state);
+            tetrominoInitWithSeed(state, nextWord(random));
             ++report.games;
             gameFrame = 0;
             activity = pickActivity(random);
@@ -520,14 +517,7 @@ SoakReport soakBricks(std::uint64_t seedValue, std::uint64_t frames)
         report.frames = frame;
         if (over) {
             releaseAll(BricksKeys);
-            bricksInit(state);
-            // The wall came from the clock: lay its hit points out again from the seed, the same way.
-            RandomSource wall = driverRandom(nextWord(random), 4);
-            for (Brick &brick : state.bricks) {
-                std::uint8_t byte = 0;
-                fillBytes(wall, &byte, 1);
-                brick.hitPoints = static_cast<std::uint8_t>(1 + (byte >> 7));
-            }
+            bricksInitWithSeed(state, nextWord(random));
             ++report.games;
             gameFrame = 0;
             activity = pickActivity(random);

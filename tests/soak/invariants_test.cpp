@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TetrominoState freshTetromino()
 {
     TetrominoState state{};
-    tetrominoInit(state);
+    tetrominoInitWithSeed(state, 7);
     return state;
 }
 
@@ -184,7 +184,7 @@ struct BricksCase {
 BricksCase freshBricks()
 {
     BricksCase c{};
-    bricksInit(c.state);
+    bricksInitWithSeed(c.state, 7);
     c.before = bricksBefore(c.state);
     return c;
 }

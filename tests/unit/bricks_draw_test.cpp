@@ -28,7 +28,7 @@ bool sameRect(Rectangle a, Rectangle b)
 BricksState bareField()
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     for (Brick &brick : state.bricks) {
         brick.hitPoints = 0;
     }
@@ -334,7 +334,7 @@ TEST(BricksText, StatusAfterTheLastBallShowsNoLivesLeft)
 TEST(BricksFrames, UpdateAndDrawAllocateNothing)
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     state.lives = 60000;
     fake::setRecording(false);
     const auto before = testsupport::allocationCount();

@@ -18,7 +18,7 @@ constexpr float Down = 1.5707964f; // pi / 2
 BricksState inPlay()
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     state.launched = true;
     state.ball.rect = Rectangle{100, 200, 8, 8};
     state.ball.speed = 0;
@@ -171,7 +171,7 @@ TEST_P(Aiming, MovesOnePixelPerFrameWithinRange)
 {
     const AimCase &c = GetParam();
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     state.paddle.rect.x = c.startX;
     state.paddle.velocity = -120;
     fake::setFrameTime(0.5f); // not scaled: a whole second would be far more than a pixel
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Aiming,
 TEST(BricksLaunch, SpacePressStillAimsAndTheBallMovesFromTheNextUpdate)
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     fake::setFrameTime(1.0f / 144);
     fake::press(KEY_SPACE);
     fake::hold(KEY_RIGHT);
@@ -229,7 +229,7 @@ TEST(BricksLaunch, SpacePressStillAimsAndTheBallMovesFromTheNextUpdate)
 TEST(BricksLaunch, HoldingSpaceWithoutANewPressDoesNotLaunch)
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     fake::hold(KEY_SPACE);
     bricksUpdate(state);
     EXPECT_FALSE(state.launched);
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, PaddleCatch,
 TEST(BricksTime, CountsOnlyWhileTheBallIsInPlay)
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     fake::setFrameTime(0.25f);
     for (int i = 0; i < 4; ++i) {
         bricksUpdate(state);

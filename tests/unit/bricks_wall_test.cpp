@@ -15,7 +15,7 @@ namespace
 BricksState inPlay()
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     state.launched = true;
     return state;
 }
@@ -59,7 +59,7 @@ TEST(BricksInit, StartsAFreshGameWhateverTheBlockHeld)
 TEST(BricksWall, Is14By8BricksRowByRowWithTwoPixelGaps)
 {
     BricksState state{};
-    bricksInit(state);
+    bricksInitWithSeed(state, 1);
     struct Place {
         std::size_t index;
         float x;

@@ -37,7 +37,7 @@ void expectCell(const fake::DrawCall &call, Cell want)
 TetrominoState waiting(Piece piece, Piece next)
 {
     TetrominoState state{};
-    tetrominoInit(state);
+    tetrominoInitWithSeed(state, 1);
     state.piece = pieceTable[piece];
     state.nextPiece = pieceTable[next];
     computeBounds(state);
@@ -144,7 +144,7 @@ TEST(TetrominoDraw, TextsKeepTheirRunsOfThreeSpacesAndLineBreaks)
 TEST(TetrominoDraw, FramesAllocateNothing)
 {
     TetrominoState state{};
-    tetrominoInit(state);
+    tetrominoInitWithSeed(state, 1);
     fake::setRecording(false);
     fake::setFrameTime(1.0f / 30);
     const auto before = testsupport::allocationCount();
@@ -156,7 +156,7 @@ TEST(TetrominoDraw, FramesAllocateNothing)
             fake::tap(i % 14 == 0 ? KEY_LEFT : KEY_D);
         }
         if (tetrominoUpdate(state)) {
-            tetrominoInit(state);
+            tetrominoInitWithSeed(state, static_cast<std::uint64_t>(i));
         }
         tetrominoDraw(state);
         tetrominoHelpText(state);

@@ -20,8 +20,7 @@ enum Piece : std::uint8_t { I, O, T, S, Z, J, L };
 TetrominoState playing(Piece piece, std::uint64_t rotation, std::int16_t x, std::int16_t y, Piece next = O)
 {
     TetrominoState state{};
-    tetrominoInit(state);
-    seed(state.random, 1);
+    tetrominoInitWithSeed(state, 1);
     state.started = true;
     state.piece = pieceTable[piece];
     state.nextPiece = pieceTable[next];
@@ -390,10 +389,7 @@ TEST(TetrominoRules, NextPieceIsNeverTheFallingPiece)
     std::array<int, PieceCount> firstPieces{};
     for (std::uint64_t s = 0; s < 200; ++s) {
         TetrominoState state{};
-        tetrominoInit(state);
-        seed(state.random, s);
-        state.started = false;
-        spawnPiece(state);
+        tetrominoInitWithSeed(state, s);
         ++firstPieces[state.piece.id];
         ASSERT_NE(state.piece.id, state.nextPiece.id) << "seed " << s;
 
@@ -417,10 +413,7 @@ TEST(TetrominoRules, PiecesComeFromTheGeneratorWithRepeatsRedrawn)
     // following 2s would repeat it and are drawn again.
     const std::array<std::pair<std::uint8_t, std::uint8_t>, 4> pieceAndNext{{{T, I}, {I, S}, {S, I}, {I, L}}};
     TetrominoState state{};
-    tetrominoInit(state);
-    seed(state.random, 0);
-    state.started = false;
-    spawnPiece(state);
+    tetrominoInitWithSeed(state, 0);
     state.started = true;
     for (const auto &[piece, next] : pieceAndNext) {
         EXPECT_EQ(state.piece.id, piece);
