@@ -109,19 +109,10 @@ bool ballRose(const Screenshot &shot)
     return ball && ball->y < 470;
 }
 
-class Bricks : public ProgramTest
+class Bricks : public GameTest
 {
   protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(selectMenuRow(program, 3));
-        program.tap("Return");
-        ASSERT_TRUE(program.waitFor(showsBricksField, 5s, &aiming)) << "Bricks & Paddle did not start";
-    }
+    Bricks() : GameTest(3, showsBricksField) {}
 
     void TearDown() override
     {
@@ -161,7 +152,7 @@ class Bricks : public ProgramTest
         return statusLine(shot) == statusLine(aiming);
     }
 
-    Screenshot aiming; // the first picture of the game
+    const Screenshot &aiming = opening; // before the launch
     std::vector<const char *> held;
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,10 +42,7 @@ class Hostile : public ProgramTest
     // Pills & Viruses, which draws nothing on the play area and never ends.
     void startPills()
     {
-        ASSERT_TRUE(selectRow("Down", 1));
-        ASSERT_TRUE(selectRow("Down", 2));
-        program.tap("Return");
-        ASSERT_TRUE(program.waitFor(showsEmptyPlayArea));
+        ASSERT_TRUE(startGame(2, showsEmptyPlayArea));
     }
 };
 
@@ -53,9 +51,14 @@ struct SizeCase {
     int height;
 };
 
+void PrintTo(const SizeCase &size, std::ostream *out)
+{
+    *out << size.width << "x" << size.height;
+}
+
 std::string sizeName(const testing::TestParamInfo<SizeCase> &size)
 {
-    return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+    return testing::PrintToString(size.param);
 }
 
 class HostileSizes : public Hostile, public testing::WithParamInterface<SizeCase>
@@ -100,8 +103,7 @@ TEST_F(Hostile, AStoppedAndResumedProcessRunsTheLongFrameAsSteps)
     // The snake heads for the top wall, at most 15 cells of 0.15 s away. Stopped for 3 s right
     // after the first key, the next frame is at least 3 s long and runs every step that fits in it,
     // so the game ends as soon as the process runs again.
-    program.tap("Return");
-    ASSERT_TRUE(program.waitFor(showsSnakeBoard));
+    ASSERT_TRUE(startGame(0, showsSnakeBoard));
     program.tap("Up");
     kill(program.pid(), SIGSTOP);
     const auto resumed = std::chrono::steady_clock::now() + 3s;
@@ -117,10 +119,15 @@ TEST_F(Hostile, AStoppedAndResumedProcessRunsTheLongFrameAsSteps)
 
 enum class ShellScreen { Menu, Playing, Paused, GameOver };
 
-std::string screenName(const testing::TestParamInfo<ShellScreen> &screen)
+void PrintTo(ShellScreen screen, std::ostream *out)
 {
     constexpr std::array<const char *, 4> screenNames{"Menu", "Playing", "Paused", "GameOver"};
-    return screenNames[static_cast<std::size_t>(screen.param)];
+    *out << screenNames[static_cast<std::size_t>(screen)];
+}
+
+std::string screenName(const testing::TestParamInfo<ShellScreen> &screen)
+{
+    return testing::PrintToString(screen.param);
 }
 
 class HostileClose : public Hostile, public testing::WithParamInterface<ShellScreen>
@@ -140,8 +147,7 @@ class HostileClose : public Hostile, public testing::WithParamInterface<ShellScr
             ASSERT_TRUE(program.waitFor(showsPauseScreen));
             break;
         case ShellScreen::GameOver:
-            program.tap("Return");
-            ASSERT_TRUE(program.waitFor(showsSnakeBoard));
+            ASSERT_TRUE(startGame(0, showsSnakeBoard));
             program.tap("Up");
             ASSERT_TRUE(program.waitFor(showsGameOver, 10s));
             break;

@@ -41,10 +41,7 @@ TEST_F(Shell, ArrowKeysMoveTheHighlightWithWrapAround)
 
 TEST_F(Shell, PillsStartsPausesResumesAndLeavesToTheMenu)
 {
-    ASSERT_TRUE(selectRow("Down", 1));
-    ASSERT_TRUE(selectRow("Down", 2));
-    program.tap("Return");
-    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea)) << "Pills & Viruses did not start";
+    ASSERT_TRUE(startGame(2, showsEmptyPlayArea)) << "Pills & Viruses did not start";
 
     program.tap("p");
     Screenshot shot;

@@ -101,21 +101,12 @@ Direction openDirection(const Screenshot &shot)
     return Directions[0];
 }
 
-class Snake : public ProgramTest
+class Snake : public GameTest
 {
   protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(selectMenuRow(program, 0));
-        program.tap("Return");
-        ASSERT_TRUE(program.waitFor(showsSnakeBoard, 5s, &board)) << "Snake did not start";
-    }
+    Snake() : GameTest(0, showsSnakeBoard) {}
 
-    Screenshot board; // the first picture of the game
+    const Screenshot &board = opening;
 };
 
 TEST_F(Snake, StartsOnAWalledBoardWithOneFoodAndTheSnakeWaitingOnItsStartCell)

@@ -156,19 +156,10 @@ std::vector<TextRow> textRows(const Screenshot &shot, int y0, int y1)
     return rows;
 }
 
-class Tetromino : public ProgramTest
+class Tetromino : public GameTest
 {
   protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(selectMenuRow(program, 1));
-        program.tap("Return");
-        ASSERT_TRUE(program.waitFor(showsWell, 5s, &waiting)) << "Tetromino Drop did not start";
-    }
+    Tetromino() : GameTest(1, showsWell) {}
 
     // The text line in the status strip, as drawn: it changes from the start prompt to the
     // running status once the game has started.
@@ -216,7 +207,7 @@ class Tetromino : public ProgramTest
         return fallingPiece(shot);
     }
 
-    Screenshot waiting; // the first picture of the game, before Space
+    const Screenshot &waiting = opening; // before Space
 };
 
 TEST_F(Tetromino, WaitsForSpaceWithTheFirstPieceAtTheTopOfAnEmptyWell)

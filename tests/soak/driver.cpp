@@ -14,6 +14,7 @@
 #include "random.h"
 #include "shell.h"
 #include "snake.h"
+#include "spy_games.h"
 #include "tetromino.h"
 
 namespace
@@ -102,6 +103,40 @@ struct QuietStage {
     QuietStage(const QuietStage &) = delete;
     QuietStage &operator=(const QuietStage &) = delete;
 };
+
+// How the game being played is played, drawn anew at each start.
+struct Round {
+    std::uint64_t frame = 0; // of this game, counted from its start
+    unsigned activity = 0;
+    bool piloted = false;
+    bool rough = true;
+};
+
+// Starts a round: the last game's keys come up, and the new game's seed is drawn, then how it is
+// played. Gives the seed.
+std::uint64_t startRound(Round &round, SoakReport &report, RandomSource &random, std::span<const int> keys)
+{
+    releaseAll(keys);
+    const std::uint64_t gameSeed = nextWord(random);
+    ++report.games;
+    round.frame = 0;
+    round.activity = pickActivity(random);
+    round.piloted = chance(random, 50);
+    round.rough = chance(random, 50);
+    return gameSeed;
+}
+
+// The next frame's length, and the keys of a scripted game. True when the game is piloted, so
+// that its pilot chooses the keys instead.
+bool nextFrame(Round &round, RandomSource &random, std::span<const int> keys)
+{
+    ++round.frame;
+    fake::setFrameTime(frameTime(random, round.rough));
+    if (!round.piloted) {
+        scriptKeys(random, keys, round.activity);
+    }
+    return round.piloted;
+}
 
 bool broken(SoakReport &report, std::uint64_t gameFrame, std::string problem)
 {
@@ -335,67 +370,7 @@ void pilotBricks(const BricksState &state, BricksPilot &pilot, RandomSource &ran
     }
 }
 
-// ---- the shell over test games
-
-// A game that keeps count of the shell's calls in the current frame and ends after a number of
-// updates drawn at its start, or never.
-struct SoakGame {
-    RandomSource *random;
-    std::uint64_t longestLife; // 0: the game never ends
-    std::uint64_t updatesLeft;
-    bool ended;
-    bool updatedAfterEnd;
-    bool endedThisFrame;
-    unsigned inits;
-    unsigned updates;
-    unsigned draws;
-    unsigned helpTexts;
-    unsigned statusTexts;
-
-    void newFrame()
-    {
-        endedThisFrame = false;
-        inits = updates = draws = helpTexts = statusTexts = 0;
-    }
-};
-
-void soakGameInit(SoakGame &game)
-{
-    ++game.inits;
-    game.ended = false;
-    game.updatesLeft = game.longestLife == 0 ? 0 : randomRange(*game.random, 1, game.longestLife + 1);
-}
-
-bool soakGameUpdate(SoakGame &game)
-{
-    ++game.updates;
-    if (game.ended) {
-        game.updatedAfterEnd = true;
-    }
-    if (game.longestLife != 0 && --game.updatesLeft == 0) {
-        game.ended = true;
-        game.endedThisFrame = true;
-    }
-    return game.endedThisFrame;
-}
-
-void soakGameDraw(SoakGame &game)
-{
-    ++game.draws;
-    DrawRectangle(0, 0, 8, 8, RED);
-}
-
-const char *soakGameHelp(SoakGame &game)
-{
-    ++game.helpTexts;
-    return "Soak game\n[Esc] Resume";
-}
-
-const char *soakGameStatus(SoakGame &game)
-{
-    ++game.statusTexts;
-    return TextFormat("Updates left: %i", static_cast<int>(game.updatesLeft));
-}
+// ---- the shell over spy games
 
 constexpr std::array<int, 7> ShellKeys{KEY_UP, KEY_DOWN, KEY_ENTER, KEY_SPACE, KEY_ESCAPE, KEY_P, KEY_F};
 
@@ -408,40 +383,27 @@ SoakReport soakSnake(std::uint64_t seedValue, std::uint64_t frames)
     SnakeState state{};
     SoakReport report;
     bool over = true;
-    std::uint64_t gameFrame = 0;
-    unsigned activity = 0;
-    bool piloted = false;
-    bool rough = true;
+    Round round;
     std::uint64_t longest = 0;
     std::uint64_t longestGame = 0;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
         report.frames = frame;
         if (over) {
-            releaseAll(ArrowKeys);
-            snakeInitWithSeed(state, nextWord(random));
-            ++report.games;
-            gameFrame = 0;
-            activity = pickActivity(random);
-            piloted = chance(random, 50);
-            rough = chance(random, 50);
+            snakeInitWithSeed(state, startRound(round, report, random, ArrowKeys));
             if (broken(report, 0, snakeProblem(state, true))) {
                 return report;
             }
         }
-        ++gameFrame;
-        fake::setFrameTime(frameTime(random, rough));
-        if (piloted) {
+        if (nextFrame(round, random, ArrowKeys)) {
             pilotSnake(state, random);
-        } else {
-            scriptKeys(random, ArrowKeys, activity);
         }
         over = snakeUpdate(state);
         snakeDraw(state);
-        if (broken(report, gameFrame, snakeProblem(state, !over))) {
+        if (broken(report, round.frame, snakeProblem(state, !over))) {
             return report;
         }
         longest = std::max<std::uint64_t>(longest, state.length);
-        longestGame = std::max(longestGame, gameFrame);
+        longestGame = std::max(longestGame, round.frame);
         fake::endFrame();
     }
     report.stats = statsLine("longest snake %llu, longest game %llu frames", longest, longestGame);
@@ -455,40 +417,27 @@ SoakReport soakTetromino(std::uint64_t seedValue, std::uint64_t frames)
     TetrominoState state{};
     SoakReport report;
     bool over = true;
-    std::uint64_t gameFrame = 0;
-    unsigned activity = 0;
-    bool piloted = false;
-    bool rough = true;
+    Round round;
     TetrominoPilot pilot;
     std::uint64_t rows = 0;
     std::uint64_t mostRows = 0;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
         report.frames = frame;
         if (over) {
-            releaseAll(TetrominoKeys);
-            tetrominoInitWithSeed(state, nextWord(random));
-            ++report.games;
-            gameFrame = 0;
-            activity = pickActivity(random);
-            piloted = chance(random, 50);
-            rough = chance(random, 50);
+            tetrominoInitWithSeed(state, startRound(round, report, random, TetrominoKeys));
             pilot = TetrominoPilot{};
             if (broken(report, 0, tetrominoProblem(state))) {
                 return report;
             }
         }
-        ++gameFrame;
-        fake::setFrameTime(frameTime(random, rough));
-        if (piloted) {
+        if (nextFrame(round, random, TetrominoKeys)) {
             fake::release(KEY_DOWN);
             pilotTetromino(state, pilot, random);
-        } else {
-            scriptKeys(random, TetrominoKeys, activity);
         }
         const std::uint32_t rowsBefore = state.rows;
         over = tetrominoUpdate(state);
         tetrominoDraw(state);
-        if (broken(report, gameFrame, tetrominoProblem(state))) {
+        if (broken(report, round.frame, tetrominoProblem(state))) {
             return report;
         }
         rows += state.rows - rowsBefore;
@@ -506,35 +455,22 @@ SoakReport soakBricks(std::uint64_t seedValue, std::uint64_t frames)
     BricksState state{};
     SoakReport report;
     bool over = true;
-    std::uint64_t gameFrame = 0;
-    unsigned activity = 0;
-    bool piloted = false;
-    bool rough = true;
+    Round round;
     BricksPilot bricksPilot;
     std::uint64_t hits = 0;
     std::uint64_t cleared = 0;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
         report.frames = frame;
         if (over) {
-            releaseAll(BricksKeys);
-            bricksInitWithSeed(state, nextWord(random));
-            ++report.games;
-            gameFrame = 0;
-            activity = pickActivity(random);
-            piloted = chance(random, 50);
-            rough = chance(random, 50);
+            bricksInitWithSeed(state, startRound(round, report, random, BricksKeys));
         }
-        ++gameFrame;
-        fake::setFrameTime(frameTime(random, rough));
-        if (piloted) {
+        if (nextFrame(round, random, BricksKeys)) {
             pilotBricks(state, bricksPilot, random);
-        } else {
-            scriptKeys(random, BricksKeys, activity);
         }
         const BricksBefore before = bricksBefore(state);
         over = bricksUpdate(state);
         bricksDraw(state);
-        if (broken(report, gameFrame, bricksProblem(state, before, over))) {
+        if (broken(report, round.frame, bricksProblem(state, before, over))) {
             return report;
         }
         for (std::size_t i = 0; i < BrickCount; ++i) {
@@ -554,16 +490,14 @@ SoakReport soakShell(std::uint64_t seedValue, std::uint64_t frames)
     QuietStage stage;
     RandomSource random = driverRandom(seedValue, 5);
     // Lives of up to 30, endless, up to 3000 and up to 300 updates.
-    std::array<SoakGame, GameCount> blocks{SoakGame{&random, 30, 0, false, false, false, 0, 0, 0, 0, 0},
-                                           SoakGame{&random, 0, 0, false, false, false, 0, 0, 0, 0, 0},
-                                           SoakGame{&random, 3000, 0, false, false, false, 0, 0, 0, 0, 0},
-                                           SoakGame{&random, 300, 0, false, false, false, 0, 0, 0, 0, 0}};
-    const GameTable games{
-        makeGameModule<soakGameInit, soakGameUpdate, soakGameDraw, soakGameHelp, soakGameStatus>("Short", blocks[0]),
-        makeGameModule<soakGameInit, soakGameUpdate, soakGameDraw, soakGameHelp, soakGameStatus>("Endless", blocks[1]),
-        makeGameModule<soakGameInit, soakGameUpdate, soakGameDraw, soakGameHelp, soakGameStatus>("Long", blocks[2]),
-        makeGameModule<soakGameInit, soakGameUpdate, soakGameDraw, soakGameHelp, soakGameStatus>("Middling",
-                                                                                                 blocks[3])};
+    testsupport::SpyGames spies;
+    constexpr std::array<std::uint64_t, GameCount> LongestLives{30, 0, 3000, 300};
+    for (std::size_t i = 0; i < GameCount; ++i) {
+        spies.blocks[i].longestLife = LongestLives[i];
+        spies.blocks[i].lives = &random;
+    }
+    std::array<testsupport::SpyGame, GameCount> &blocks = spies.blocks;
+    const GameTable &games = spies.games;
     Canvas canvas = loadCanvas();
     Shell shell;
     SoakReport report;
@@ -606,8 +540,8 @@ SoakReport soakShell(std::uint64_t seedValue, std::uint64_t frames)
             fake::setFocused(true);
         }
         in.focused = IsWindowFocused();
-        for (SoakGame &block : blocks) {
-            block.newFrame();
+        for (testsupport::SpyGame &block : blocks) {
+            block.calls = {};
         }
 
         const ShellState from = shell.state;
@@ -618,28 +552,28 @@ SoakReport soakShell(std::uint64_t seedValue, std::uint64_t frames)
             return module == nullptr ? GameCount : static_cast<std::size_t>(module - games.data());
         };
         const std::size_t active = activeIndex(from == ShellState::Menu ? shell.activeGame : activeBefore);
-        in.gameEnded = active < GameCount && blocks[active].endedThisFrame;
+        in.gameEnded = active < GameCount && blocks[active].calls.updates != 0 && blocks[active].lastUpdateEnded;
         if (broken(report, frame, shellStateProblem(from, shell.state, in))) {
             return report;
         }
         std::string problem;
         for (std::size_t i = 0; i < GameCount && problem.empty(); ++i) {
-            const SoakGame &block = blocks[i];
+            const testsupport::SpyCalls &calls = blocks[i].calls;
             const bool playing = from == ShellState::Playing && i == active;
-            if (block.updatedAfterEnd) {
+            if (blocks[i].updatedAfterEnd) {
                 problem = "a game was updated after it had ended";
-            } else if (block.updates != (playing ? 1u : 0u) || block.draws != block.updates) {
+            } else if (calls.updates != (playing ? 1 : 0) || calls.draws != calls.updates) {
                 problem = "a game was updated or drawn outside its one Playing frame";
-            } else if (block.helpTexts != (from == ShellState::Paused && i == active ? 1u : 0u)) {
+            } else if (calls.helpTexts != (from == ShellState::Paused && i == active ? 1 : 0)) {
                 problem = "a help text was asked for outside the pause screen";
-            } else if (block.statusTexts != (from == ShellState::GameOver && i == active ? 1u : 0u)) {
+            } else if (calls.statusTexts != (from == ShellState::GameOver && i == active ? 1 : 0)) {
                 problem = "a status text was asked for outside the game-over screen";
-            } else if (block.inits != 0 && from != ShellState::Menu) {
+            } else if (calls.inits != 0 && from != ShellState::Menu) {
                 problem = "a game was started outside the menu";
             }
         }
         if (problem.empty() && from == ShellState::Menu && shell.state == ShellState::Playing &&
-            (active >= GameCount || blocks[active].inits == 0)) {
+            (active >= GameCount || blocks[active].calls.inits == 0)) {
             problem = "the shell went to Playing without starting the active game";
         }
         if (problem.empty() && shell.selectedRow >= GameCount) {

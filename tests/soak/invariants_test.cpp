@@ -8,20 +8,17 @@
 #include "driver.h"
 #include "fake_raylib.h"
 #include "invariants.h"
+#include "named_cases.h"
 
 namespace
 {
 
-template <typename State> struct Corruption {
-    const char *name;
+using testsupport::caseName;
+
+template <typename State> struct Corruption : testsupport::NamedCase {
     std::function<void(State &)> corrupt;
     const char *named; // a word of the expected complaint
 };
-
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
 
 // ---- Snake
 
@@ -274,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the shell's state table
 
-struct ShellCase {
-    const char *name;
+struct ShellCase : testsupport::NamedCase {
     ShellState from;
     ShellState to;
     ShellInputs in;
@@ -329,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the soak runs themselves
 
-struct SoakCase {
-    const char *name;
+struct SoakCase : testsupport::NamedCase {
     SoakReport (*run)(std::uint64_t seed, std::uint64_t frames);
 };
 

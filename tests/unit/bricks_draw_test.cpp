@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -5,24 +6,20 @@
 
 #include "allocation_counter.h"
 #include "bricks.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 
 namespace
 {
 
+using testsupport::caseName;
+using testsupport::sameColour;
+using testsupport::sameRect;
+
 constexpr float Up = 4.712389f;
 constexpr float Down = 1.5707964f;
 constexpr float Near = 1e-3f;
-
-bool sameColour(Color a, Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool sameRect(Rectangle a, Rectangle b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
 
 // A fresh game with the wall emptied, so that a test sees only what it sets up.
 BricksState bareField()
@@ -50,8 +47,7 @@ void expectPoint(Vector2 actual, float x, float y, const char *what)
 
 // ---- the path marker
 
-struct AimArrowCase {
-    const char *name;
+struct AimArrowCase : testsupport::NamedCase {
     float paddleX;
     float tipX;
     float tipY;
@@ -82,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheAimingRange, AimArrow,
                          testing::Values(AimArrowCase{"Centre", 240, 272, 450},
                                          AimArrowCase{"PaddleLeftSendsRight", 212, 290.5761f, 454.3313f},
                                          AimArrowCase{"PaddleRightSendsLeft", 268, 253.4239f, 454.3313f}),
-                         [](const testing::TestParamInfo<AimArrowCase> &param) { return param.param.name; });
+                         caseName<AimArrowCase>);
 
 TEST(BricksArrow, HeadStrokesAreEightPixelsAt25DegreesEitherSide)
 {
@@ -115,8 +111,7 @@ TEST(BricksArrow, MissArrowPointsDownAtTheSpotWhereTheBallLeavesAndGivesWayToThe
     EXPECT_LT(lines[0].to.y, 492.0f);
 }
 
-struct FoldCase {
-    const char *name;
+struct FoldCase : testsupport::NamedCase {
     float ballX;
     float angle;
     float paddleX;
@@ -149,10 +144,9 @@ INSTANTIATE_TEST_SUITE_P(BothWalls, FoldedPath,
                          testing::Values(FoldCase{"LeftWallOntoThePaddle", 10, 2.0943952f, 80, true, 102.5416f},
                                          FoldCase{"RightWallOntoThePaddle", 490, 1.0471976f, 380, true, 413.4584f},
                                          FoldCase{"LeftWallPastThePaddle", 10, 2.0943952f, 300, false, 111.7795f}),
-                         [](const testing::TestParamInfo<FoldCase> &param) { return param.param.name; });
+                         caseName<FoldCase>);
 
-struct NoArrowCase {
-    const char *name;
+struct NoArrowCase : testsupport::NamedCase {
     float ballY;
     float angle;
 };
@@ -174,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoArrow,
                          testing::Values(NoArrowCase{"WhileTheBallRises", 300, Up},
                                          NoArrowCase{"OnceTheBottomEdgePassedThePaddleTop", 489, Down},
                                          NoArrowCase{"WithTheBottomEdgeOnThePaddleTop", 488, Down}),
-                         [](const testing::TestParamInfo<NoArrowCase> &param) { return param.param.name; });
+                         caseName<NoArrowCase>);
 
 // ---- the rest of the picture
 
@@ -222,6 +216,11 @@ struct PaddleCase {
     float leftHalfX;
     float rightHalfX;
 };
+
+void PrintTo(const PaddleCase &c, std::ostream *out)
+{
+    *out << "x " << c.x;
+}
 
 class PaddleFill : public testing::TestWithParam<PaddleCase>
 {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,9 +8,12 @@
 
 #include "bricks.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 
 namespace
 {
+
+using testsupport::caseName;
 
 constexpr float Up = 4.712389f;    // 3 pi / 2
 constexpr float Down = 1.5707964f; // pi / 2
@@ -25,11 +29,6 @@ BricksState inPlay()
     return state;
 }
 
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &param)
-{
-    return param.param.name;
-}
-
 void holdKeys(bool left, bool right)
 {
     if (left) {
@@ -42,8 +41,7 @@ void holdKeys(bool left, bool right)
 
 // ---- paddle velocity: per frame, whatever the frame time
 
-struct VelocityCase {
-    std::string name;
+struct VelocityCase : testsupport::NamedCase {
     float start;
     bool left;
     bool right;
@@ -113,6 +111,11 @@ struct EdgeCase {
     float stopsAt;
 };
 
+void PrintTo(const EdgeCase &c, std::ostream *out)
+{
+    *out << "x " << c.x << " at " << c.velocity << " px/s";
+}
+
 class PaddleEdge : public testing::TestWithParam<EdgeCase>
 {
 };
@@ -154,8 +157,7 @@ TEST(BricksPaddle, BothKeysHeldGlideOnUntilTheEdgeStopsThePaddle)
 
 // ---- aiming
 
-struct AimCase {
-    std::string name;
+struct AimCase : testsupport::NamedCase {
     float startX;
     bool left;
     bool right;
@@ -242,6 +244,11 @@ struct BounceCase {
     float angle;
 };
 
+void PrintTo(const BounceCase &c, std::ostream *out)
+{
+    *out << "centre x " << c.centreX;
+}
+
 class BounceAngle : public testing::TestWithParam<BounceCase>
 {
 };
@@ -266,6 +273,11 @@ struct SideCase {
     bool touches;
     float endX;
 };
+
+void PrintTo(const SideCase &c, std::ostream *out)
+{
+    *out << "x " << c.x;
+}
 
 class SideWall : public testing::TestWithParam<SideCase>
 {
@@ -368,8 +380,7 @@ TEST(BricksBall, LosingTheLastBallEndsTheGameWithNoLivesLeft)
 
 // ---- catching the ball
 
-struct CatchCase {
-    std::string name;
+struct CatchCase : testsupport::NamedCase {
     float angle;
     bool caught;
 };

@@ -6,11 +6,16 @@
 
 #include "bricks.h"
 #include "clock_seed.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 #include "random.h"
 
 namespace
 {
+
+using testsupport::caseName;
+using testsupport::sameRect;
 
 BricksState inPlay()
 {
@@ -110,11 +115,6 @@ TEST(BricksWall, HitPointsAreOneByteOfTheSeededGeneratorPerBrickInOrder)
     }
 }
 
-bool sameRect(Rectangle a, Rectangle b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // Every field that a new game sets.
 bool sameNewGame(const BricksState &a, const BricksState &b)
 {
@@ -137,8 +137,7 @@ TEST(BricksInit, IsTheSeededInitFedWithTheClocksReading)
 
 // ---- hitting bricks
 
-struct OverlapCase {
-    const char *name;
+struct OverlapCase : testsupport::NamedCase {
     Rectangle ball;
     std::size_t first;
     std::size_t second;
@@ -175,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, OverlappingBricks,
                          testing::Values(OverlapCase{"SideBySide", Rectangle{49, 260, 8, 8}, 0, 1},
                                          OverlapCase{"OneAboveTheOther", Rectangle{30, 265, 8, 8}, 0, 14},
                                          OverlapCase{"FourCornersTakeTheUpperLeft", Rectangle{49, 265, 8, 8}, 0, 1}),
-                         [](const testing::TestParamInfo<OverlapCase> &param) { return param.param.name; });
+                         caseName<OverlapCase>);
 
 TEST(BricksWall, EdgeContactIsNoHit)
 {

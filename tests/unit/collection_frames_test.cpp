@@ -2,10 +2,8 @@
 // game played from the menu through play, pause and game over and started again. After the first
 // frames, which may set up what later ones reuse, no frame may allocate.
 #include <array>
-#include <cctype>
 #include <cstddef>
-#include <ostream>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,33 +12,16 @@
 #include "canvas.h"
 #include "fake_raylib.h"
 #include "game_module.h"
+#include "named_cases.h"
 #include "shell.h"
 
 namespace
 {
 
-struct GameRun {
-    std::string name;
+struct GameRun : testsupport::NamedCase {
     unsigned row;
     std::vector<int> keys; // tapped in turn, one every few frames, outside the menu
 };
-
-// How gtest (and so each CTest name) shows a case: by the game's name, not its bytes.
-void PrintTo(const GameRun &run, std::ostream *out)
-{
-    *out << run.name;
-}
-
-std::string caseName(const testing::TestParamInfo<GameRun> &row)
-{
-    std::string name;
-    for (const char c : row.param.name) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            name += c;
-        }
-    }
-    return name;
-}
 
 class CollectionFrames : public testing::TestWithParam<GameRun>
 {
@@ -107,7 +88,7 @@ TEST_P(CollectionFrames, FramesAllocateNothingInAnyState)
 TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
 {
     const GameRun &run = GetParam();
-    if (run.name == "Pills & Viruses") {
+    if (std::string_view(GameList[run.row].name) == "Pills & Viruses") {
         GTEST_SKIP() << "never ends";
     }
     shell.selectedRow = run.row;
@@ -119,9 +100,9 @@ TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
 
 INSTANTIATE_TEST_SUITE_P(Games, CollectionFrames,
                          testing::Values(GameRun{"Snake", 0, {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP}},
-                                         GameRun{"Tetromino Drop", 1, {KEY_SPACE, KEY_A, KEY_SPACE, KEY_D}},
-                                         GameRun{"Pills & Viruses", 2, {KEY_SPACE}},
-                                         GameRun{"Bricks & Paddle", 3, {KEY_SPACE, KEY_LEFT}}),
-                         caseName);
+                                         GameRun{"TetrominoDrop", 1, {KEY_SPACE, KEY_A, KEY_SPACE, KEY_D}},
+                                         GameRun{"PillsViruses", 2, {KEY_SPACE}},
+                                         GameRun{"BricksPaddle", 3, {KEY_SPACE, KEY_LEFT}}),
+                         testsupport::caseName<GameRun>);
 
 } // namespace

@@ -2,6 +2,7 @@
 // formatting and rectangle collision.
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -127,6 +128,11 @@ struct MeasureCase {
     Vector2 expected;
 };
 
+void PrintTo(const MeasureCase &c, std::ostream *out)
+{
+    *out << testing::PrintToString(std::string(c.text)) << " at size " << c.fontSize << ", spacing " << c.spacing;
+}
+
 class MeasureText : public testing::TestWithParam<MeasureCase>
 {
 };
@@ -174,6 +180,11 @@ struct CollisionCase {
     Rectangle other;
     bool collides;
 };
+
+void PrintTo(const CollisionCase &c, std::ostream *out)
+{
+    *out << "(" << c.other.x << ", " << c.other.y << ", " << c.other.width << ", " << c.other.height << ")";
+}
 
 class CollisionWithUnitSquare : public testing::TestWithParam<CollisionCase>
 {

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@ struct RangeCase {
     std::uint64_t hi;
     std::array<std::uint64_t, 10> expected;
 };
+
+void PrintTo(const RangeCase &c, std::ostream *out)
+{
+    *out << "randomRange(" << c.lo << ", " << c.hi << ")";
+}
 
 class RandomRangeFromSeedZero : public testing::TestWithParam<RangeCase>
 {

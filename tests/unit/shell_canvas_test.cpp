@@ -4,26 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "canvas.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 
 namespace
 {
 
-// Table rows name their own test cases.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
-
-bool sameColour(Color a, Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+using testsupport::caseName;
+using testsupport::sameColour;
 
 // ---- where the canvas goes in the window, and where the mouse points on it
 
-struct WindowCase {
-    std::string name;
+struct WindowCase : testsupport::NamedCase {
     int windowWidth;
     int windowHeight;
     Rectangle canvasInWindow;
@@ -184,8 +177,7 @@ TEST_F(UiFont, IsABitmapFontOfThePrintableAsciiRangeAt64Pixels)
     EXPECT_EQ(fake::liveTextures(), 0);
 }
 
-struct LineCase {
-    std::string name;
+struct LineCase : testsupport::NamedCase {
     const char *text;
     float y;
     float size;

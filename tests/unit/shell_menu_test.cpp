@@ -1,56 +1,26 @@
 #include <array>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "canvas.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
 #include "game_module.h"
+#include "named_cases.h"
 #include "shell.h"
+#include "spy_games.h"
+#include "spy_shell.h"
 
 namespace
 {
 
-// Table rows name their own test cases.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
-
-bool sameColour(Color a, Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// The menu calls nothing in a game but init, so a game here only remembers when it was started.
-struct MenuGame {
-    int inits = 0;
-    int startedAs = 0; // 1 for the first game started in a test, 2 for the second, ...
-};
-
-int startsSoFar = 0;
-
-void menuGameInit(MenuGame &game)
-{
-    ++game.inits;
-    game.startedAs = ++startsSoFar;
-}
-
-bool menuGameUpdate(MenuGame &)
-{
-    return false;
-}
-
-void menuGameDraw(MenuGame &) {}
-
-const char *menuGameText(MenuGame &)
-{
-    return "";
-}
-
-constexpr std::array<const char *, GameCount> Names = {"Alpha", "Bravo", "Charlie", "Delta"};
+using testsupport::caseName;
+using testsupport::drawnLines;
+using testsupport::Line;
+using testsupport::sameColour;
+using testsupport::SpyNames;
 
 // Rows in window pixels for the initial 768 x 816 window, where one canvas pixel is 1.5 wide.
 constexpr float Scale = 1.5f;
@@ -60,68 +30,11 @@ float rowWindowY(unsigned row)
     return (128 + 32 * static_cast<float>(row)) * Scale;
 }
 
-class Menu : public testing::Test
-{
-  protected:
-    Menu() : canvas(loadCanvas())
-    {
-        startsSoFar = 0;
-        for (std::size_t i = 0; i < GameCount; ++i) {
-            games[i] = makeGameModule<menuGameInit, menuGameUpdate, menuGameDraw, menuGameText, menuGameText>(
-                Names[i], blocks[i]);
-        }
-    }
-    ~Menu() override
-    {
-        unloadCanvas(canvas);
-    }
-
-    void frame()
-    {
-        shellFrame(shell, games, canvas);
-    }
-
-    int starts() const
-    {
-        return startsSoFar;
-    }
-
-    std::array<MenuGame, GameCount> blocks{};
-    GameTable games{};
-    Canvas canvas;
-    Shell shell;
-};
-
-struct Line {
-    std::string text;
-    float y;
-    float size;
-    Color colour;
-};
-
-bool operator==(const Line &a, const Line &b)
-{
-    return a.text == b.text && a.y == b.y && a.size == b.size && sameColour(a.colour, b.colour);
-}
-
-std::ostream &operator<<(std::ostream &out, const Line &line)
-{
-    return out << "\"" << line.text << "\" at y " << line.y << " size " << line.size << " colour ("
-               << int{line.colour.r} << ", " << int{line.colour.g} << ", " << int{line.colour.b} << ")";
-}
-
-std::vector<Line> drawnLines()
-{
-    std::vector<Line> lines;
-    for (const fake::DrawCall &call : fake::callsOf(fake::Call::Text)) {
-        lines.push_back(Line{call.text, call.from.y, call.size, call.color});
-    }
-    return lines;
-}
+using Menu = testsupport::SpyShell;
 
 Line rowLine(unsigned row, bool selected)
 {
-    return Line{Names[row], 128 + 32 * static_cast<float>(row), selected ? 33.6f : 32.0f,
+    return Line{SpyNames[row], 128 + 32 * static_cast<float>(row), selected ? 33.6f : 32.0f,
                 selected ? DARKPURPLE : DARKGRAY};
 }
 
@@ -155,8 +68,7 @@ TEST_F(Menu, DrawsTheHeaderTheRowsWithTheSelectedOneHighlightedAndTheHint)
 
 // ---- keys
 
-struct KeysCase {
-    std::string name;
+struct KeysCase : testsupport::NamedCase {
     unsigned from;
     std::vector<int> keys;
     unsigned to;
@@ -176,7 +88,7 @@ TEST_P(MenuKeys, MoveTheSelectionWithWrapAround)
     frame();
     EXPECT_EQ(shell.selectedRow, c.to);
     EXPECT_EQ(shell.state, ShellState::Menu);
-    EXPECT_EQ(starts(), 0);
+    EXPECT_EQ(startCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeys,
@@ -194,7 +106,7 @@ TEST_F(Menu, EnterAndEscInOneFrameStartTheGameThenQuit)
     fake::tap(KEY_ENTER);
     fake::tap(KEY_ESCAPE);
     frame();
-    EXPECT_EQ(blocks[1].inits, 1);
+    EXPECT_EQ(blocks[1].calls.inits, 1);
     EXPECT_EQ(shell.state, ShellState::Playing);
     EXPECT_TRUE(shell.quit);
 }
@@ -205,7 +117,7 @@ TEST_F(Menu, EscAloneQuitsAfterTheMenuIsDrawn)
     fake::clearCalls();
     frame();
     EXPECT_TRUE(shell.quit);
-    EXPECT_EQ(starts(), 0);
+    EXPECT_EQ(startCount, 0);
     EXPECT_EQ(drawnLines().size(), 8u);
     EXPECT_EQ(fake::calls().back().kind, fake::Call::EndDrawing);
 }
@@ -219,7 +131,7 @@ TEST_F(Menu, EnterAndAClickInOneFrameStartBothAndTheClickedGameIsPlayed)
     frame();
     EXPECT_EQ(blocks[0].startedAs, 1);
     EXPECT_EQ(blocks[2].startedAs, 2);
-    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(startCount, 2);
     EXPECT_EQ(shell.activeGame, &games[2]);
     EXPECT_EQ(shell.selectedRow, 2u);
     EXPECT_EQ(shell.state, ShellState::Playing);
@@ -227,8 +139,7 @@ TEST_F(Menu, EnterAndAClickInOneFrameStartBothAndTheClickedGameIsPlayed)
 
 // ---- the pointer
 
-struct PointerCase {
-    std::string name;
+struct PointerCase : testsupport::NamedCase {
     int windowWidth;
     int windowHeight;
     float windowX;
@@ -259,14 +170,14 @@ TEST_P(MenuPointer, AClickStartsTheRowUnderThePointer)
     pointAndFrame(true);
     const int row = GetParam().row;
     if (row < 0) {
-        EXPECT_EQ(starts(), 0);
+        EXPECT_EQ(startCount, 0);
         EXPECT_EQ(shell.state, ShellState::Menu);
         EXPECT_EQ(shell.selectedRow, KeyboardRow);
         return;
     }
     const auto r = static_cast<unsigned>(row);
-    EXPECT_EQ(starts(), 1);
-    EXPECT_EQ(blocks[r].inits, 1);
+    EXPECT_EQ(startCount, 1);
+    EXPECT_EQ(blocks[r].calls.inits, 1);
     EXPECT_EQ(shell.activeGame, &games[r]);
     EXPECT_EQ(shell.selectedRow, r);
     EXPECT_EQ(shell.state, ShellState::Playing);
@@ -276,7 +187,7 @@ TEST_P(MenuPointer, MovingOverARowSelectsIt)
 {
     pointAndFrame(false);
     const int row = GetParam().row;
-    EXPECT_EQ(starts(), 0);
+    EXPECT_EQ(startCount, 0);
     EXPECT_EQ(shell.selectedRow, row < 0 ? KeyboardRow : static_cast<unsigned>(row));
 }
 
@@ -319,8 +230,8 @@ TEST_F(Menu, ARestingPointerDoesNotTakeTheSelectionBackFromTheKeys)
     EXPECT_EQ(shell.selectedRow, 1u);
     fake::clickMouse();
     frame();
-    EXPECT_EQ(blocks[2].inits, 1);
-    EXPECT_EQ(starts(), 1);
+    EXPECT_EQ(blocks[2].calls.inits, 1);
+    EXPECT_EQ(startCount, 1);
 }
 
 TEST_F(Menu, AClickEndsTheRowPassBeforeTheClickedRow)
@@ -330,7 +241,7 @@ TEST_F(Menu, AClickEndsTheRowPassBeforeTheClickedRow)
     fake::clickMouse();
     fake::clearCalls();
     frame();
-    ASSERT_EQ(blocks[1].inits, 1);
+    ASSERT_EQ(blocks[1].calls.inits, 1);
 
     const std::vector<Line> lines = drawnLines();
     ASSERT_EQ(lines.size(), 5u);

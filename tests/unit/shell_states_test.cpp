@@ -8,128 +8,25 @@
 
 #include "allocation_counter.h"
 #include "canvas.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
 #include "game_module.h"
+#include "named_cases.h"
 #include "shell.h"
+#include "spy_games.h"
+#include "spy_shell.h"
 
 namespace
 {
 
-// Table rows name their own test cases.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
+using testsupport::caseName;
+using testsupport::drawnLines;
+using testsupport::Line;
+using testsupport::sameColour;
 
-bool sameColour(Color a, Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// ---- a game that records what the shell asks of it
-
-struct TestGame {
-    unsigned row = 0;
-    bool endsOnUpdate = false;          // update reports the game over
-    bool requestsCloseOnUpdate = false; // update asks the window to close, as a click on its close button would
-    int inits = 0;
-    int updates = 0;
-    int draws = 0;
-    int helpTexts = 0;
-    int statusTexts = 0;
-    bool startKeySeen = false; // an update was told that Enter or Space had just gone down
-
-    int calls() const
-    {
-        return inits + updates + draws + helpTexts + statusTexts;
-    }
-};
-
-constexpr std::array<const char *, GameCount> Names = {"Alpha", "Bravo", "Charlie", "Delta"};
-constexpr std::array<const char *, GameCount> HelpTexts = {"Alpha help\n[Up] Jump\n[Down] Duck",
-                                                           "Bravo help\n[Left] Turn left\n[Right] Turn right",
-                                                           "Charlie help\n[Space] Fire", "Delta help\n[A] Rotate"};
-constexpr std::array<const char *, GameCount> StatusTexts = {"Alpha: 10 points", "Bravo: 20 points",
-                                                             "Charlie: 30 points", "Delta: 40 points"};
-
-void testInit(TestGame &game)
-{
-    ++game.inits;
-}
-
-bool testUpdate(TestGame &game)
-{
-    ++game.updates;
-    game.startKeySeen = game.startKeySeen || IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE);
-    if (game.requestsCloseOnUpdate) {
-        fake::requestClose();
-    }
-    return game.endsOnUpdate;
-}
-
-// A small square whose x names the game, so that its place among the frame's calls shows.
-void testDraw(TestGame &game)
-{
-    ++game.draws;
-    DrawRectangle(static_cast<int>(game.row), 0, 8, 8, RED);
-}
-
-const char *testHelpText(TestGame &game)
-{
-    ++game.helpTexts;
-    return HelpTexts[game.row];
-}
-
-const char *testStatusText(TestGame &game)
-{
-    ++game.statusTexts;
-    return StatusTexts[game.row];
-}
-
-GameModule testModule(TestGame &game)
-{
-    return makeGameModule<testInit, testUpdate, testDraw, testHelpText, testStatusText>(Names[game.row], game);
-}
-
-// Four recording games in a table, as the program's own list holds its four games.
-class TestGames : public testing::Test
+class ShellFrames : public testsupport::SpyShell
 {
   protected:
-    TestGames()
-        : blocks{TestGame{0}, TestGame{1}, TestGame{2}, TestGame{3}}, games{
-                                                                          testModule(blocks[0]), testModule(blocks[1]),
-                                                                          testModule(blocks[2]), testModule(blocks[3])}
-    {
-    }
-
-    int gameCalls() const
-    {
-        int total = 0;
-        for (const TestGame &block : blocks) {
-            total += block.calls();
-        }
-        return total;
-    }
-
-    std::array<TestGame, GameCount> blocks;
-    GameTable games;
-};
-
-// The shell's frames over the test games, on a canvas of their own.
-class ShellFrames : public TestGames
-{
-  protected:
-    ShellFrames() : canvas(loadCanvas()) {}
-    ~ShellFrames() override
-    {
-        unloadCanvas(canvas);
-    }
-
-    void frame()
-    {
-        shellFrame(shell, games, canvas);
-    }
-
     // Starts a game with Enter from the menu; its first update comes with the next frame.
     void start(unsigned row)
     {
@@ -155,38 +52,7 @@ class ShellFrames : public TestGames
         }
         ASSERT_EQ(shell.state, state);
     }
-
-    Canvas canvas;
-    Shell shell;
 };
-
-// The texts of the calls recorded so far, with where and how they were drawn.
-struct Line {
-    std::string text;
-    float y;
-    float size;
-    Color colour;
-};
-
-bool operator==(const Line &a, const Line &b)
-{
-    return a.text == b.text && a.y == b.y && a.size == b.size && sameColour(a.colour, b.colour);
-}
-
-std::ostream &operator<<(std::ostream &out, const Line &line)
-{
-    return out << "\"" << line.text << "\" at y " << line.y << " size " << line.size << " colour ("
-               << int{line.colour.r} << ", " << int{line.colour.g} << ", " << int{line.colour.b} << ")";
-}
-
-std::vector<Line> drawnLines()
-{
-    std::vector<Line> lines;
-    for (const fake::DrawCall &call : fake::callsOf(fake::Call::Text)) {
-        lines.push_back(Line{call.text, call.from.y, call.size, call.color});
-    }
-    return lines;
-}
 
 // Index of the first call recorded that satisfies `match`, or -1.
 template <typename Match> long indexOf(Match match)
@@ -201,25 +67,9 @@ bool isGameSquare(const fake::DrawCall &call)
     return call.kind == fake::Call::Rectangle && sameColour(call.color, RED);
 }
 
-std::string stateName(ShellState state)
-{
-    switch (state) {
-    case ShellState::Menu:
-        return "Menu";
-    case ShellState::Playing:
-        return "Playing";
-    case ShellState::GameOver:
-        return "GameOver";
-    case ShellState::Paused:
-        return "Paused";
-    }
-    return "?";
-}
-
 // ---- starting a game from the menu
 
-struct StartCase {
-    std::string name;
+struct StartCase : testsupport::NamedCase {
     int key;
     unsigned row;
 };
@@ -240,14 +90,14 @@ TEST_P(StartKey, StartsTheSelectedGameWhoseFirstUpdateComesNextFrameWithoutThePr
     frame();
     EXPECT_EQ(shell.state, ShellState::Playing);
     EXPECT_EQ(shell.activeGame, &games[c.row]);
-    EXPECT_EQ(blocks[c.row].inits, 1);
+    EXPECT_EQ(blocks[c.row].calls.inits, 1);
     EXPECT_EQ(gameCalls(), 1) << "only init runs in the frame of the start";
 
     frame();
-    EXPECT_EQ(blocks[c.row].updates, 1);
-    EXPECT_EQ(blocks[c.row].draws, 1);
+    EXPECT_EQ(blocks[c.row].calls.updates, 1);
+    EXPECT_EQ(blocks[c.row].calls.draws, 1);
     EXPECT_FALSE(blocks[c.row].startKeySeen);
-    EXPECT_EQ(blocks[c.row].inits, 1);
+    EXPECT_EQ(blocks[c.row].calls.inits, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
@@ -256,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
 
 // ---- leaving the playing state: game over beats P, P beats focus loss, focus loss beats Esc
 
-struct PlayingCase {
-    std::string name;
+struct PlayingCase : testsupport::NamedCase {
     bool over;
     bool p;
     bool focused;
@@ -288,11 +137,11 @@ TEST_P(PlayingFrame, ChoosesTheNextStateAndStillDrawsTheGame)
 
     EXPECT_EQ(shell.state, c.next);
     EXPECT_FALSE(shell.quit);
-    EXPECT_EQ(blocks[1].updates, 2);
-    EXPECT_EQ(blocks[1].draws, 2);
+    EXPECT_EQ(blocks[1].calls.updates, 2);
+    EXPECT_EQ(blocks[1].calls.draws, 2);
     EXPECT_NE(indexOf(isGameSquare), -1) << "the game's last frame is drawn";
-    EXPECT_EQ(blocks[1].inits, 1);
-    EXPECT_EQ(blocks[1].helpTexts + blocks[1].statusTexts, 0);
+    EXPECT_EQ(blocks[1].calls.inits, 1);
+    EXPECT_EQ(blocks[1].calls.helpTexts + blocks[1].calls.statusTexts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,13 +170,12 @@ TEST_F(ShellFrames, EscLeavesTheGameWithoutQuittingAndTheNextStartIsFresh)
 
     fake::release(KEY_ESCAPE);
     start(3);
-    EXPECT_EQ(blocks[3].inits, 2);
+    EXPECT_EQ(blocks[3].calls.inits, 2);
 }
 
 // ---- the game-over screen
 
-struct GameOverCase {
-    std::string name;
+struct GameOverCase : testsupport::NamedCase {
     int key;
     ShellState next;
 };
@@ -347,22 +195,22 @@ TEST_P(GameOverKey, ShowsOnlyTheStatusTextUntilEnterOrSpace)
     for (int i = 0; i < 3; ++i) {
         frame();
     }
-    EXPECT_EQ(blocks[2].statusTexts, 3);
-    EXPECT_EQ(blocks[2].updates, 1);
-    EXPECT_EQ(blocks[2].draws, 1);
-    EXPECT_EQ(blocks[2].helpTexts, 0);
+    EXPECT_EQ(blocks[2].calls.statusTexts, 3);
+    EXPECT_EQ(blocks[2].calls.updates, 1);
+    EXPECT_EQ(blocks[2].calls.draws, 1);
+    EXPECT_EQ(blocks[2].calls.helpTexts, 0);
 
     fake::press(c.key);
     frame();
     EXPECT_EQ(shell.state, c.next);
     EXPECT_FALSE(shell.quit);
-    EXPECT_EQ(blocks[2].statusTexts, 4);
+    EXPECT_EQ(blocks[2].calls.statusTexts, 4);
 
     // The key is still down, but its press is over: back in the menu it starts nothing.
     frame();
     EXPECT_EQ(shell.state, c.next);
-    EXPECT_EQ(blocks[2].inits, 1);
-    EXPECT_EQ(blocks[2].updates, 1);
+    EXPECT_EQ(blocks[2].calls.inits, 1);
+    EXPECT_EQ(blocks[2].calls.updates, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GameOverKey,
@@ -373,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, GameOverKey,
 
 // ---- the pause screen
 
-struct ResumeCase {
-    std::string name;
+struct ResumeCase : testsupport::NamedCase {
     int key;
 };
 
@@ -393,19 +240,19 @@ TEST_P(ResumeKey, PauseShowsOnlyTheHelpTextAndResumesWithoutInit)
     for (int i = 0; i < 5; ++i) {
         frame();
     }
-    EXPECT_EQ(blocks[0].helpTexts, 5);
-    EXPECT_EQ(blocks[0].updates, 2);
-    EXPECT_EQ(blocks[0].draws, 2);
-    EXPECT_EQ(blocks[0].statusTexts, 0);
+    EXPECT_EQ(blocks[0].calls.helpTexts, 5);
+    EXPECT_EQ(blocks[0].calls.updates, 2);
+    EXPECT_EQ(blocks[0].calls.draws, 2);
+    EXPECT_EQ(blocks[0].calls.statusTexts, 0);
 
     fake::tap(GetParam().key);
     frame();
     EXPECT_EQ(shell.state, ShellState::Playing);
     EXPECT_FALSE(shell.quit);
     frame();
-    EXPECT_EQ(blocks[0].updates, 3);
-    EXPECT_EQ(blocks[0].draws, 3);
-    EXPECT_EQ(blocks[0].inits, 1);
+    EXPECT_EQ(blocks[0].calls.updates, 3);
+    EXPECT_EQ(blocks[0].calls.draws, 3);
+    EXPECT_EQ(blocks[0].calls.inits, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ResumeKey, testing::Values(ResumeCase{"P", KEY_P}, ResumeCase{"Esc", KEY_ESCAPE}),
@@ -417,14 +264,14 @@ TEST_F(ShellFrames, FocusLossPausesAndRegainingItDoesNotResume)
     fake::setFocused(false);
     frame();
     EXPECT_EQ(shell.state, ShellState::Paused);
-    EXPECT_EQ(blocks[1].draws, 1);
+    EXPECT_EQ(blocks[1].calls.draws, 1);
 
     fake::setFocused(true);
     for (int i = 0; i < 3; ++i) {
         frame();
     }
     EXPECT_EQ(shell.state, ShellState::Paused);
-    EXPECT_EQ(blocks[1].updates, 1);
+    EXPECT_EQ(blocks[1].calls.updates, 1);
 
     // Resumed in a window that has no focus, the game plays one frame and pauses again.
     fake::setFocused(false);
@@ -433,8 +280,8 @@ TEST_F(ShellFrames, FocusLossPausesAndRegainingItDoesNotResume)
     EXPECT_EQ(shell.state, ShellState::Playing);
     frame();
     EXPECT_EQ(shell.state, ShellState::Paused);
-    EXPECT_EQ(blocks[1].updates, 2);
-    EXPECT_EQ(blocks[1].draws, 2);
+    EXPECT_EQ(blocks[1].calls.updates, 2);
+    EXPECT_EQ(blocks[1].calls.draws, 2);
 }
 
 // ---- what the game screens draw
@@ -496,13 +343,17 @@ TEST_F(ShellFrames, PauseScreenIsGreyWithTheStripOnTopAndTheHelpAsOneBlock)
 
 // ---- what every state shares
 
-class EveryState : public ShellFrames, public testing::WithParamInterface<ShellState>
+struct StateCase : testsupport::NamedCase {
+    ShellState state;
+};
+
+class EveryState : public ShellFrames, public testing::WithParamInterface<StateCase>
 {
 };
 
 TEST_P(EveryState, FrameClearsTheCanvasPaintsTheStripAndPresentsIt)
 {
-    reach(GetParam());
+    reach(GetParam().state);
     fake::clearCalls();
     frame();
 
@@ -527,25 +378,25 @@ TEST_P(EveryState, FrameClearsTheCanvasPaintsTheStripAndPresentsIt)
 
 TEST_P(EveryState, CloseRequestQuitsAfterTheFrameIsShown)
 {
-    reach(GetParam());
-    const int updates = blocks[1].updates;
+    reach(GetParam().state);
+    const int updates = blocks[1].calls.updates;
     fake::requestClose();
     fake::clearCalls();
     frame();
 
     EXPECT_TRUE(shell.quit);
-    EXPECT_EQ(shell.state, GetParam());
+    EXPECT_EQ(shell.state, GetParam().state);
     ASSERT_FALSE(fake::calls().empty());
     EXPECT_EQ(fake::calls().back().kind, fake::Call::EndDrawing);
-    if (GetParam() == ShellState::Playing) {
-        EXPECT_EQ(blocks[1].updates, updates + 1);
+    if (GetParam().state == ShellState::Playing) {
+        EXPECT_EQ(blocks[1].calls.updates, updates + 1);
         EXPECT_NE(indexOf(isGameSquare), -1);
     }
 }
 
 TEST_P(EveryState, FTogglesTheFrameCounterInTheCanvasCorner)
 {
-    reach(GetParam());
+    reach(GetParam().state);
     const auto counter = [] {
         return indexOf([](const fake::DrawCall &call) { return call.kind == fake::Call::Fps; });
     };
@@ -603,9 +454,10 @@ TEST_P(EveryState, F11TogglesFullscreenOncePerPressAndLeavesTheStateAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EveryState,
-                         testing::Values(ShellState::Menu, ShellState::Playing, ShellState::GameOver,
-                                         ShellState::Paused),
-                         [](const testing::TestParamInfo<ShellState> &row) { return stateName(row.param); });
+                         testing::Values(StateCase{"Menu", ShellState::Menu}, StateCase{"Playing", ShellState::Playing},
+                                         StateCase{"GameOver", ShellState::GameOver},
+                                         StateCase{"Paused", ShellState::Paused}),
+                         caseName<StateCase>);
 
 // ---- frames allocate nothing
 
@@ -652,7 +504,10 @@ TEST_F(ShellFrames, FramesAllocateNothing)
 
 // ---- start-up and shutdown
 
-using RunShell = TestGames;
+// The whole run over the spy games: start-up, the frame loop, shutdown.
+class RunShell : public testing::Test, protected testsupport::SpyGames
+{
+};
 
 TEST_F(RunShell, OpensTheWindowRunsUntilCloseAndReleasesEverythingInReverse)
 {
@@ -688,9 +543,9 @@ TEST_F(RunShell, AGameInPlayWhenTheWindowClosesGetsNoCallAtShutdown)
 
     // Frame 1 starts the game, frame 2 plays it and the window is asked to close, frame 3 is the
     // last one played; then nothing more.
-    EXPECT_EQ(blocks[0].inits, 1);
-    EXPECT_EQ(blocks[0].updates, 2);
-    EXPECT_EQ(blocks[0].draws, 2);
+    EXPECT_EQ(blocks[0].calls.inits, 1);
+    EXPECT_EQ(blocks[0].calls.updates, 2);
+    EXPECT_EQ(blocks[0].calls.draws, 2);
     EXPECT_EQ(gameCalls(), 5);
     EXPECT_EQ(fake::callsOf(fake::Call::EndDrawing).size(), 3u);
     const std::vector<std::string> &events = fake::events();

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -6,22 +7,22 @@
 
 #include "allocation_counter.h"
 #include "canvas.h"
+#include "draw_calls.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 #include "snake.h"
+#include "snake_layout.h"
 
 namespace
 {
 
-// Table rows name their own test cases.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
-
-constexpr Heading Right{1, 0};
-constexpr Heading Left{-1, 0};
-constexpr Heading Down{0, 1};
-constexpr Heading Up{0, -1};
+using testsupport::caseName;
+using testsupport::Down;
+using testsupport::laySnake;
+using testsupport::Left;
+using testsupport::Right;
+using testsupport::sameColour;
+using testsupport::Up;
 
 constexpr std::size_t BorderCells = 4 * 32 - 4;
 
@@ -38,11 +39,6 @@ std::ostream &operator<<(std::ostream &out, const Rect &r)
     return out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
 }
 
-bool sameColour(Color a, Color b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 // The rectangles drawn in one colour, in drawing order.
 std::vector<Rect> rectsIn(Color colour)
 {
@@ -56,29 +52,6 @@ std::vector<Rect> rectsIn(Color colour)
     return rects;
 }
 
-// A running game on a board with only its border walls; the snake's cells are given tail first.
-void lay(SnakeState &state, std::vector<CellPos> tailFirst, CellPos food, Heading heading, Vector2 headOffset = {})
-{
-    snakeInitWithSeed(state, 1);
-    for (std::size_t x = 0; x < 32; ++x) {
-        for (std::size_t y = 0; y < 32; ++y) {
-            const bool border = x == 0 || x == 31 || y == 0 || y == 31;
-            state.grid[x][y] = border ? SnakeCell::Wall : SnakeCell::Empty;
-        }
-    }
-    state.length = tailFirst.size();
-    state.headIndex = tailFirst.size() - 1;
-    for (std::size_t i = 0; i < tailFirst.size(); ++i) {
-        state.body[i] = tailFirst[i];
-        state.grid[tailFirst[i].x][tailFirst[i].y] = SnakeCell::Body;
-    }
-    state.head = tailFirst.back();
-    state.grid[food.x][food.y] = SnakeCell::Food;
-    state.direction = heading;
-    state.headOffset = headOffset;
-    state.started = true;
-}
-
 std::vector<Rect> drawnSnake(const SnakeState &state)
 {
     fake::clearCalls();
@@ -89,7 +62,7 @@ std::vector<Rect> drawnSnake(const SnakeState &state)
 TEST(SnakeDraw, RightAfterAStepEveryPartIsAPlainSquareAndNothingElseIsDrawn)
 {
     SnakeState state{};
-    lay(state, {{4, 5}, {5, 5}, {6, 5}}, {20, 3}, Right);
+    laySnake(state, {{4, 5}, {5, 5}, {6, 5}}, {20, 3}, Right);
     fake::clearCalls();
     snakeDraw(state);
 
@@ -128,8 +101,7 @@ TEST(SnakeDraw, AWaitingSnakeIsOneSquareOnTheStartCellWhateverItsDirection)
     }
 }
 
-struct StretchCase {
-    const char *name;
+struct StretchCase : testsupport::NamedCase {
     std::vector<CellPos> snake; // tail first
     Heading heading;
     Vector2 headOffset;
@@ -146,7 +118,8 @@ TEST_P(SnakeStretch, HeadGrowsAheadAndTailShrinksTowardTheNextSegment)
 {
     const StretchCase &c = GetParam();
     SnakeState state{};
-    lay(state, c.snake, {25, 25}, c.heading, c.headOffset);
+    laySnake(state, c.snake, {25, 25}, c.heading);
+    state.headOffset = c.headOffset;
     const std::vector<Rect> snake = drawnSnake(state);
     ASSERT_EQ(snake.size(), 3u);
     EXPECT_EQ(snake.front(), c.tail);
@@ -170,7 +143,7 @@ TEST(SnakeDraw, TheHeadStretchesOnlyTowardAFreeCell)
     // Driven by a real frame: with an obstacle ahead the head does not advance, so nothing stretches.
     for (bool blocked : {false, true}) {
         SnakeState state{};
-        lay(state, {{4, 5}, {5, 5}, {6, 5}}, {20, 20}, Right);
+        laySnake(state, {{4, 5}, {5, 5}, {6, 5}}, {20, 20}, Right);
         if (blocked) {
             state.grid[7][5] = SnakeCell::Wall;
         }
@@ -183,8 +156,7 @@ TEST(SnakeDraw, TheHeadStretchesOnlyTowardAFreeCell)
     }
 }
 
-struct LoneCase {
-    const char *name;
+struct LoneCase : testsupport::NamedCase {
     Heading heading;
     Vector2 headOffset;
     CellPos food;
@@ -199,7 +171,8 @@ TEST_P(SnakeLoneCell, StretchesTowardFoodAndSlidesOtherwise)
 {
     const LoneCase &c = GetParam();
     SnakeState state{};
-    lay(state, {{10, 10}}, c.food, c.heading, c.headOffset);
+    laySnake(state, {{10, 10}}, c.food, c.heading);
+    state.headOffset = c.headOffset;
     EXPECT_EQ(drawnSnake(state), (std::vector<Rect>{c.drawn}));
 }
 
@@ -215,7 +188,8 @@ TEST(SnakeDraw, TheTailStaysWholeAfterAMealAndWithFoodAhead)
     for (bool justAte : {true, false}) {
         SnakeState state{};
         // Either the last step ate, or the food lies right ahead.
-        lay(state, {{4, 5}, {5, 5}, {6, 5}}, justAte ? CellPos{20, 20} : CellPos{7, 5}, Right, {7.9f, 0});
+        laySnake(state, {{4, 5}, {5, 5}, {6, 5}}, justAte ? CellPos{20, 20} : CellPos{7, 5}, Right);
+        state.headOffset = Vector2{7.9f, 0};
         state.ateFood = justAte;
         const std::vector<Rect> snake = drawnSnake(state);
         ASSERT_EQ(snake.size(), 3u);
@@ -233,6 +207,11 @@ struct StatusCase {
     std::uint32_t points;
     const char *text;
 };
+
+void PrintTo(const StatusCase &c, std::ostream *out)
+{
+    *out << c.text;
+}
 
 class SnakeStatus : public testing::TestWithParam<StatusCase>
 {

@@ -11,22 +11,20 @@
 
 #include "clock_seed.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 #include "random.h"
 #include "snake.h"
+#include "snake_layout.h"
 
 namespace
 {
 
-// Table rows name their own test cases.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &row)
-{
-    return row.param.name;
-}
-
-constexpr Heading Right{1, 0};
-constexpr Heading Left{-1, 0};
-constexpr Heading Down{0, 1};
-constexpr Heading Up{0, -1};
+using testsupport::caseName;
+using testsupport::Down;
+using testsupport::laySnake;
+using testsupport::Left;
+using testsupport::Right;
+using testsupport::Up;
 
 constexpr std::uint64_t QuietSeed = 1;         // its 24 obstacles all miss the start cell
 constexpr std::uint64_t StartCellHitSeed = 15; // one of its obstacles falls on the start cell
@@ -55,33 +53,6 @@ std::uint32_t countInterior(const SnakeState &state, SnakeCell code)
         }
     }
     return n;
-}
-
-// A game already running on a board with only its border walls: the snake's cells are given tail
-// first and end at ring slot `headIndex`.
-void lay(SnakeState &state, std::vector<CellPos> tailFirst, CellPos food, Heading heading,
-         std::uint64_t headIndex = SnakeInteriorCells - 1)
-{
-    snakeInitWithSeed(state, QuietSeed);
-    for (std::uint16_t x = 0; x < 32; ++x) {
-        for (std::uint16_t y = 0; y < 32; ++y) {
-            const bool border = x == 0 || x == 31 || y == 0 || y == 31;
-            cell(state, CellPos{x, y}) = border ? SnakeCell::Wall : SnakeCell::Empty;
-        }
-    }
-    const std::size_t n = tailFirst.size();
-    state.length = n;
-    state.headIndex = headIndex;
-    for (std::size_t i = 0; i < n; ++i) {
-        state.body[(headIndex + SnakeInteriorCells - (n - 1 - i)) % SnakeInteriorCells] = tailFirst[i];
-        cell(state, tailFirst[i]) = SnakeCell::Body;
-    }
-    state.head = tailFirst.back();
-    state.points = static_cast<std::uint32_t>(n - 1);
-    cell(state, food) = SnakeCell::Food;
-    state.direction = heading;
-    state.started = true;
-    state.emptyCells = countInterior(state, SnakeCell::Empty);
 }
 
 void addWall(SnakeState &state, CellPos p)
@@ -247,8 +218,7 @@ TEST(SnakeWaiting, NothingMovesUntilAnArrowKeyAndThatFrameStandsStill)
     EXPECT_EQ(state.time, 0.05f);
 }
 
-struct TurnCase {
-    const char *name;
+struct TurnCase : testsupport::NamedCase {
     Heading current;
     int key;
     Heading next;
@@ -268,7 +238,7 @@ TEST_P(SnakeTurn, TakesEffectOneStepLater)
                        static_cast<std::uint16_t>(head.y - k * c.current.dy)};
     };
     SnakeState state{};
-    lay(state, {back(2), back(1), head}, CellPos{3, 3}, c.current);
+    laySnake(state, {back(2), back(1), head}, CellPos{3, 3}, c.current);
 
     EXPECT_FALSE(quietFrame(state, {c.key}));
     EXPECT_TRUE(state.direction == c.current);
@@ -310,7 +280,7 @@ TEST(SnakeTurnQueue, AFullQueueDropsItsOldestKey)
 TEST(SnakeTurnQueue, FourKeysBetweenTwoStepsLeaveTheNewestThreeOnePerStep)
 {
     SnakeState state{};
-    lay(state, {CellPos{5, 15}}, CellPos{3, 3}, Right);
+    laySnake(state, {CellPos{5, 15}}, CellPos{3, 3}, Right);
     // UP is dropped; LEFT is refused, DOWN turns, RIGHT turns back.
     for (int key : {KEY_UP, KEY_LEFT, KEY_DOWN, KEY_RIGHT}) {
         EXPECT_FALSE(quietFrame(state, {key}));
@@ -324,8 +294,7 @@ TEST(SnakeTurnQueue, FourKeysBetweenTwoStepsLeaveTheNewestThreeOnePerStep)
     EXPECT_TRUE(state.head == (CellPos{7, 16}));
 }
 
-struct SameFrameCase {
-    const char *name;
+struct SameFrameCase : testsupport::NamedCase {
     std::vector<int> pressed;
     std::uint32_t taken;
 };
@@ -338,7 +307,7 @@ TEST_P(SnakeKeysInOneFrame, OnlyTheFirstOfLeftRightUpDownIsTaken)
 {
     const SameFrameCase &c = GetParam();
     SnakeState state{};
-    lay(state, {CellPos{15, 15}}, CellPos{3, 3}, Right);
+    laySnake(state, {CellPos{15, 15}}, CellPos{3, 3}, Right);
     fake::setFrameTime(0.01f);
     for (int key : c.pressed) {
         fake::press(key);
@@ -356,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SnakeKeysInOneFrame,
                                          SameFrameCase{"AllFour", {KEY_DOWN, KEY_UP, KEY_RIGHT, KEY_LEFT}, KEY_LEFT}),
                          caseName<SameFrameCase>);
 
-struct BlockedCase {
-    const char *name;
+struct BlockedCase : testsupport::NamedCase {
     std::vector<CellPos> snake; // tail first
     Heading heading;
     std::vector<CellPos> obstacles;
@@ -372,7 +340,7 @@ TEST_P(SnakeBlocked, TheHeadWaitsAndTheNextStepEndsTheGame)
 {
     const BlockedCase &c = GetParam();
     SnakeState state{};
-    lay(state, c.snake, CellPos{25, 25}, c.heading);
+    laySnake(state, c.snake, CellPos{25, 25}, c.heading);
     for (CellPos p : c.obstacles) {
         addWall(state, p);
     }
@@ -403,7 +371,7 @@ TEST(SnakeStep, TheHeadGlidesTowardAFreeCellOrTheFood)
 {
     for (bool foodAhead : {false, true}) {
         SnakeState state{};
-        lay(state, {CellPos{10, 10}, CellPos{9, 10}}, foodAhead ? CellPos{8, 10} : CellPos{3, 3}, Left);
+        laySnake(state, {CellPos{10, 10}, CellPos{9, 10}}, foodAhead ? CellPos{8, 10} : CellPos{3, 3}, Left);
         EXPECT_FALSE(frame(state, 0.06f));
         EXPECT_FLOAT_EQ(state.headOffset.x, -0.06f * 16.0f / 0.15f) << foodAhead;
         EXPECT_EQ(state.headOffset.y, 0.0f);
@@ -427,7 +395,7 @@ TEST(SnakeStep, EatingGrowsTheSnakeAndTheNewFoodAvoidsTheHead)
     }
     const CellPos tail{static_cast<std::uint16_t>(target.x - 2), target.y};
     const CellPos neck{static_cast<std::uint16_t>(target.x - 1), target.y};
-    lay(state, {tail, neck}, target, Right);
+    laySnake(state, {tail, neck}, target, Right);
     state.random = random;
     const std::uint32_t emptyBefore = state.emptyCells;
 
@@ -456,7 +424,7 @@ TEST(SnakeStep, EatingGrowsTheSnakeAndTheNewFoodAvoidsTheHead)
 TEST(SnakeStep, ALongFrameRunsSeveralStepsAndCarriesTheRest)
 {
     SnakeState state{};
-    lay(state, {CellPos{5, 15}}, CellPos{3, 3}, Right);
+    laySnake(state, {CellPos{5, 15}}, CellPos{3, 3}, Right);
     state.stepInterval = 0.15f;
     state.stepSpeed = 16.0f / 0.15f;
 
@@ -484,8 +452,7 @@ TEST(SnakeStep, AStepNeedsStrictlyMoreThanTheInterval)
     EXPECT_TRUE(state.head == (CellPos{17, 16}));
 }
 
-struct PaceCase {
-    const char *name;
+struct PaceCase : testsupport::NamedCase {
     float time;
     float interval;
     float tolerance;
@@ -499,7 +466,7 @@ TEST_P(SnakePace, DependsOnTheTimeOfTheStep)
 {
     const PaceCase &c = GetParam();
     SnakeState state{};
-    lay(state, {CellPos{5, 15}, CellPos{6, 15}}, CellPos{3, 3}, Right);
+    laySnake(state, {CellPos{5, 15}, CellPos{6, 15}}, CellPos{3, 3}, Right);
     state.points = 20; // the pace does not look at the score or the length
     state.time = c.time;
     state.stepProgress = 0.16f;
@@ -528,7 +495,7 @@ class SnakeRing : public testing::TestWithParam<std::uint64_t>
 TEST_P(SnakeRing, AStepAcrossTheRingsEndClearsTheRealTail)
 {
     SnakeState state{};
-    lay(state, {CellPos{5, 5}, CellPos{6, 5}, CellPos{7, 5}}, CellPos{3, 3}, Right, GetParam());
+    laySnake(state, {CellPos{5, 5}, CellPos{6, 5}, CellPos{7, 5}}, CellPos{3, 3}, Right, GetParam());
     EXPECT_FALSE(stepFrame(state));
     EXPECT_EQ(state.headIndex, (GetParam() + 1) % SnakeInteriorCells);
     EXPECT_TRUE(state.body[state.headIndex] == (CellPos{8, 5}));
@@ -545,7 +512,7 @@ TEST(SnakeFullBoard, TheLastFoodGoesToTheLastCellAndEatingItEndsTheGame)
 {
     // Everything but a corridor along the top row is wall.
     SnakeState state{};
-    lay(state, {CellPos{1, 1}, CellPos{2, 1}}, CellPos{3, 1}, Right);
+    laySnake(state, {CellPos{1, 1}, CellPos{2, 1}}, CellPos{3, 1}, Right);
     for (std::uint16_t x = 1; x < 31; ++x) {
         for (std::uint16_t y = 1; y < 31; ++y) {
             if (state.grid[x][y] == SnakeCell::Empty && !(x == 4 && y == 1)) {

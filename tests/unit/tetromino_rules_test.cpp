@@ -6,6 +6,7 @@
 
 #include "clock_seed.h"
 #include "fake_raylib.h"
+#include "named_cases.h"
 #include "random.h"
 #include "tetromino.h"
 
@@ -13,6 +14,8 @@ using namespace tetromino;
 
 namespace
 {
+
+using testsupport::caseName;
 
 enum Piece : std::uint8_t { I, O, T, S, Z, J, L };
 
@@ -83,20 +86,15 @@ TEST(TetrominoRules, InitStartsAFreshWaitingGame)
     EXPECT_EQ(state.bounds.maxCol, expectedBounds.bounds.maxCol);
 }
 
-bool sameShape(const PieceShape &a, const PieceShape &b)
-{
-    return a.id == b.id && a.rotations == b.rotations;
-}
-
 // Every field that a new game sets.
 bool sameNewGame(const TetrominoState &a, const TetrominoState &b)
 {
     return a.rotation == b.rotation && a.x == b.x && a.y == b.y && a.bounds.minCol == b.bounds.minCol &&
-           a.bounds.maxCol == b.bounds.maxCol && sameShape(a.piece, b.piece) &&
+           a.bounds.maxCol == b.bounds.maxCol && a.piece.id == b.piece.id && a.piece.rotations == b.piece.rotations &&
            testsupport::sameRandomSource(a.random, b.random) && a.points == b.points && a.rows == b.rows &&
            a.time == b.time && a.fallProgress == b.fallProgress && a.speed == b.speed &&
            a.repeatTimer == b.repeatTimer && a.well == b.well && a.started == b.started &&
-           sameShape(a.nextPiece, b.nextPiece);
+           a.nextPiece.id == b.nextPiece.id && a.nextPiece.rotations == b.nextPiece.rotations;
 }
 
 TEST(TetrominoRules, InitIsTheSeededInitFedWithTheClocksReading)
@@ -138,8 +136,7 @@ TEST(TetrominoRules, WaitsForSpaceAndTheStartingSpaceDoesNotDrop)
     EXPECT_EQ(state.fallProgress, 0.5f);
 }
 
-struct TurnCase {
-    std::string name;
+struct TurnCase : testsupport::NamedCase {
     int key;
     std::int16_t x;               // of the upright I
     std::uint16_t filledWellRow6; // where the flat I's cells would go
@@ -185,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Flat at x 14 needs well columns 3 to 6; one column to the right would fit, but there is no such kick.
         TurnCase{"FilledCellRefusesWithoutKick", KEY_D, 14, columns({3}), 1, 14},
         TurnCase{"FilledCellAtColumnZeroAfterThePushRefuses", KEY_D, 10, columns({3}), 1, 10}),
-    [](const testing::TestParamInfo<TurnCase> &test) { return test.param.name; });
+    caseName<TurnCase>);
 
 TEST(TetrominoRules, AWinsOverDAndATurnSkipsThatFramesPress)
 {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "named_cases.h"
 #include "tetromino.h"
 
 using namespace tetromino;
 
 namespace
 {
+
+using testsupport::caseName;
 
 enum Piece : std::uint8_t { I, O, T, S, Z, J, L };
 
@@ -45,11 +48,6 @@ std::uint16_t columns(std::initializer_list<int> wellColumns)
         mask |= static_cast<std::uint16_t>(1u << k);
     }
     return mask;
-}
-
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case> &test)
-{
-    return test.param.name;
 }
 
 TEST(TetrominoWell, BoundsOfEveryRotation)
@@ -89,8 +87,7 @@ TEST(TetrominoWell, TableEntriesCarryTheirIdAndOnlyLowRowBits)
     }
 }
 
-struct OverflowCase {
-    std::string name;
+struct OverflowCase : testsupport::NamedCase {
     Setup setup;
     std::int16_t push;
 };
@@ -120,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SideOverflow,
                                          OverflowCase{"UprightIAboveTheWellOutLeft", {I, 1, 9, 4, {}}, +1}),
                          caseName<OverflowCase>);
 
-struct CollisionCase {
-    std::string name;
+struct CollisionCase : testsupport::NamedCase {
     Setup setup;
     bool collides;
 };
@@ -159,8 +155,7 @@ TEST(TetrominoWell, CellsAboveTheWellAreLeftToTheSideTest)
     EXPECT_EQ(sideOverflow(state), +1);
 }
 
-struct ShiftCase {
-    std::string name;
+struct ShiftCase : testsupport::NamedCase {
     Setup setup;
     std::int16_t dx;
     bool blocked;
@@ -189,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShiftCase{"FilledCellOnTheLeftAllowsRight", {O, 0, 13, 20, {{17, columns({2})}}}, +1, false}),
     caseName<ShiftCase>);
 
-struct FallCase {
-    std::string name;
+struct FallCase : testsupport::NamedCase {
     Setup setup;
     bool blocked;
 };
@@ -238,8 +232,7 @@ TEST(TetrominoWell, LockDropsCellsAboveTheWellAndKeepsOneInTheTopRow)
     }
 }
 
-struct ClearCase {
-    std::string name;
+struct ClearCase : testsupport::NamedCase {
     std::vector<std::pair<int, std::uint16_t>> before;
     std::vector<std::pair<int, std::uint16_t>> after;
     std::uint32_t removed;
