@@ -15,9 +15,9 @@ inline constexpr std::size_t BrickCount = static_cast<std::size_t>(BrickColumns)
 struct Paddle {
     Rectangle rect;
     float velocity;     // px/s, negative to the left
-    float acceleration; // per frame while a direction key is held
-    float deceleration; // per frame towards zero while no direction key is held
-    float maxSpeed;
+    float acceleration; // px/s gained per frame while a direction key is held
+    float deceleration; // px/s lost per frame towards zero while no direction key is held
+    float maxSpeed;     // px/s, either way
 };
 
 struct Ball {

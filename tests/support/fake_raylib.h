@@ -63,7 +63,7 @@ void clickMouse(int button = MOUSE_BUTTON_LEFT);
 void setWindowSize(int width, int height);
 void setFocused(bool focused);
 void requestClose();
-void failWindowCreation(bool fail); // the next InitWindow leaves IsWindowReady false
+void failWindowCreation(bool fail); // while on, InitWindow leaves IsWindowReady false
 
 // Recording is on after reset(); switched off, drawing calls are still accepted but not kept, so
 // that a test can count the allocations of a frame without counting the recorder's own.
