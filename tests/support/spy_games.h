@@ -44,13 +44,13 @@ struct SpyGame {
 
     // What the shell did.
     SpyCalls calls{};
-    int startedAs = 0;            // 1 for the first start of any game of its table, 2 for the second, ...
-    bool startKeySeen = false;    // an update was told that Enter or Space had just gone down
-    bool lastUpdateEnded = false; // what the last update returned
-    bool updatedAfterEnd = false; // an update came after one that had ended the game, without a start between
-    bool ended = false;
-    std::uint64_t updatesLeft = 0;
-    int *startCount = nullptr; // of its table
+    int startedAs = 0;             // 1 for the first start of any game of its table, 2 for the second, ...
+    bool startKeySeen = false;     // an update was told that Enter or Space had just gone down
+    bool lastUpdateEnded = false;  // what the last update returned
+    bool updatedAfterEnd = false;  // an update came after one that had ended the game, without a start between
+    bool ended = false;            // an update since the last start reported the game over
+    std::uint64_t updatesLeft = 0; // of the life drawn at the last start
+    int *startCount = nullptr;     // of its table
 };
 
 // Four spy games in a table, as the program's own list holds its four games. The table points at

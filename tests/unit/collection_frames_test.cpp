@@ -84,7 +84,9 @@ TEST_P(CollectionFrames, FramesAllocateNothingInAnyState)
     EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Menu)]);
 }
 
-// Pills & Viruses never ends; the others reach their game-over screen within the run.
+// Pills & Viruses never ends; the others reach their game-over screen. The run goes on past its
+// usual length until they do: the clock lays out each game, and now and then a Bricks & Paddle
+// ball keeps finding the paddle for several times the usual length.
 TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
 {
     const GameRun &run = GetParam();
@@ -92,14 +94,18 @@ TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
         GTEST_SKIP() << "never ends";
     }
     shell.selectedRow = run.row;
-    for (int i = 0; i < 6000; ++i) {
+    const bool &over = seen[static_cast<std::size_t>(ShellState::GameOver)];
+    for (int i = 0; i < 6000 || (!over && i < 120000); ++i) {
         frame(i);
     }
-    EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::GameOver)]);
+    EXPECT_TRUE(over);
 }
 
+// Snake turns only up and left, so that it meets a wall or an obstacle within some 30 steps whatever
+// board the clock lays out; turning all four ways it could circle an open corner of the board to
+// the end of the run.
 INSTANTIATE_TEST_SUITE_P(Games, CollectionFrames,
-                         testing::Values(GameRun{"Snake", 0, {KEY_RIGHT, KEY_DOWN, KEY_LEFT, KEY_UP}},
+                         testing::Values(GameRun{"Snake", 0, {KEY_UP, KEY_LEFT}},
                                          GameRun{"TetrominoDrop", 1, {KEY_SPACE, KEY_A, KEY_SPACE, KEY_D}},
                                          GameRun{"PillsViruses", 2, {KEY_SPACE}},
                                          GameRun{"BricksPaddle", 3, {KEY_SPACE, KEY_LEFT}}),
