@@ -436,7 +436,7 @@ TEST_P(EveryState, FTogglesTheFrameCounterInTheCanvasCorner)
 
 TEST_P(EveryState, F11TogglesFullscreenOncePerPressAndLeavesTheStateAlone)
 {
-    reach(GetParam());
+    reach(GetParam().state);
     const auto toggles = [] {
         return std::count(fake::events().begin(), fake::events().end(), std::string("ToggleBorderlessWindowed"));
     };
@@ -449,7 +449,7 @@ TEST_P(EveryState, F11TogglesFullscreenOncePerPressAndLeavesTheStateAlone)
     fake::tap(KEY_F11);
     frame();
     EXPECT_EQ(toggles(), before + 1);
-    EXPECT_EQ(shell.state, GetParam()) << "no state reads F11";
+    EXPECT_EQ(shell.state, GetParam().state) << "no state reads F11";
     EXPECT_FALSE(shell.quit);
 }
 
