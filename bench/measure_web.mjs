@@ -21,6 +21,8 @@ import { createRequire } from 'node:module';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { ChromiumPath, ChromiumSwitches } from '../tests/web/support/chromium.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const [siteArg, roundsArg = '3', secondsArg = '3', outArg = 'web.json', ...screenArgs] = process.argv.slice(2);
 if (!siteArg || !existsSync(join(siteArg, 'index.html'))) {
@@ -315,19 +317,7 @@ async function measureScreen(browser, browserSession, site, name) {
 const chromium = await loadPlaywright();
 const server = await serve(resolve(siteArg));
 const site = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.VOSTRELIN_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await chromium.launch({ executablePath: ChromiumPath, headless: true, args: ChromiumSwitches });
 const version = browser.version();
 const screens = ['blank', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};

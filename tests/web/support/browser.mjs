@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { CanvasHeight, CanvasWidth, Shot, selectedRow, showsMenu } from './canvas.mjs';
+import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
 import { serveSite } from './site_server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -21,19 +22,7 @@ export function siteFolder() {
   return folder;
 }
 
-export const ChromiumPath = process.env.VOSTRELIN_CHROMIUM ?? '/usr/bin/chromium';
-
-// Chromium makes connections of its own at start-up (updates, field trials, sync) that a closed
-// network refuses; these switches turn them off. Playwright gives it a fresh profile folder.
-const ChromiumSwitches = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+export { ChromiumPath };
 
 // Waits are generous: CI may run under load, and each wait ends as soon as its condition holds.
 export const StartTimeout = 30_000;
