@@ -64,9 +64,13 @@ const std::vector<Presented> &presents()
 
 std::string bandsOf(const compat::RowBands &rows)
 {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on a chain of temporaries here at -O3.
     std::string text;
     for (const compat::RowRange &band : rows) {
-        text += (text.empty() ? "" : " ") + std::to_string(band.first) + "-" + std::to_string(band.end);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text.append(std::to_string(band.first)).append(1, '-').append(std::to_string(band.end));
     }
     return text;
 }
