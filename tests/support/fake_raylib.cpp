@@ -1,26 +1,22 @@
-#include "fake_raylib.h"
+// Keys and the pointer go through the backend's own input rules (core_input.cpp, linked here), so
+// that the program is tested against the rules it runs with; the rest is scripted.
+#include "tests/support/fake_raylib.h"
 
 #include <array>
 #include <cstdlib>
 #include <set>
 
-#include "compat_internal.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/platform.h"
+#include "compat/raylib/text.h"
 
 namespace
 {
-constexpr int KeyCount = 512;
-constexpr int ButtonCount = 3;
 constexpr unsigned DefaultFontTexture = 1; // textures of the tests start above it
 
 struct Machine {
-    std::array<bool, KeyCount> down{};
-    std::array<bool, KeyCount> pressed{};
-    std::array<bool, KeyCount> releaseAtEndOfFrame{};
-    std::array<bool, ButtonCount> buttonPressed{};
+    std::array<bool, compat::KeyCount> releaseAtEndOfFrame{};
     float frameTime = 1.0f / 144;
-    Vector2 mouse{0, 0};
-    Vector2 offset{0, 0};
-    Vector2 scale{1, 1};
     int width = 768;
     int height = 816;
     bool focused = true;
@@ -39,7 +35,7 @@ Machine machine;
 
 bool validKey(int key)
 {
-    return key > 0 && key < KeyCount;
+    return key > 0 && key < compat::KeyCount;
 }
 
 void record(fake::DrawCall call)
@@ -86,14 +82,9 @@ namespace fake
 
 void reset()
 {
-    machine.down.fill(false);
-    machine.pressed.fill(false);
+    compat::resetInput();
     machine.releaseAtEndOfFrame.fill(false);
-    machine.buttonPressed.fill(false);
     machine.frameTime = 1.0f / 144;
-    machine.mouse = Vector2{0, 0};
-    machine.offset = Vector2{0, 0};
-    machine.scale = Vector2{1, 1};
     machine.width = 768;
     machine.height = 816;
     machine.focused = true;
@@ -109,32 +100,25 @@ void reset()
 
 void press(int key)
 {
-    if (validKey(key)) {
-        machine.down[key] = true;
-        machine.pressed[key] = true;
-    }
+    compat::keyChanged(key, true);
 }
 
 void tap(int key)
 {
     press(key);
     if (validKey(key)) {
-        machine.releaseAtEndOfFrame[key] = true;
+        machine.releaseAtEndOfFrame[static_cast<std::size_t>(key)] = true;
     }
 }
 
 void hold(int key)
 {
-    if (validKey(key)) {
-        machine.down[key] = true;
-    }
+    compat::keyHeld(key);
 }
 
 void release(int key)
 {
-    if (validKey(key)) {
-        machine.down[key] = false;
-    }
+    compat::keyChanged(key, false);
 }
 
 void setFrameTime(float seconds)
@@ -144,26 +128,23 @@ void setFrameTime(float seconds)
 
 void endFrame()
 {
-    for (int key = 0; key < KeyCount; ++key) {
-        if (machine.releaseAtEndOfFrame[key]) {
-            machine.down[key] = false;
+    for (int key = 0; key < compat::KeyCount; ++key) {
+        if (machine.releaseAtEndOfFrame[static_cast<std::size_t>(key)]) {
+            compat::keyChanged(key, false);
         }
     }
-    machine.pressed.fill(false);
     machine.releaseAtEndOfFrame.fill(false);
-    machine.buttonPressed.fill(false);
+    compat::startInputFrame();
 }
 
 void moveMouse(float windowX, float windowY)
 {
-    machine.mouse = Vector2{windowX, windowY};
+    compat::pointerMoved(windowX, windowY);
 }
 
 void clickMouse(int button)
 {
-    if (button >= 0 && button < ButtonCount) {
-        machine.buttonPressed[button] = true;
-    }
+    compat::buttonWentDown(button);
 }
 
 void setWindowSize(int width, int height)
@@ -230,12 +211,12 @@ int targetFps()
 
 Vector2 mouseOffset()
 {
-    return machine.offset;
+    return compat::pointerMapping().offset;
 }
 
 Vector2 mouseScale()
 {
-    return machine.scale;
+    return compat::pointerMapping().scale;
 }
 
 } // namespace fake
@@ -314,38 +295,8 @@ void CloseWindow(void)
     machine.windowReady = false;
 }
 
-// ---- input
-
-bool IsKeyPressed(int key)
-{
-    return validKey(key) && machine.pressed[key];
-}
-
-bool IsKeyDown(int key)
-{
-    return validKey(key) && machine.down[key];
-}
-
-bool IsMouseButtonPressed(int button)
-{
-    return button >= 0 && button < ButtonCount && machine.buttonPressed[button];
-}
-
-Vector2 GetMousePosition(void)
-{
-    return Vector2{(machine.mouse.x + machine.offset.x) * machine.scale.x,
-                   (machine.mouse.y + machine.offset.y) * machine.scale.y};
-}
-
-void SetMouseOffset(int offsetX, int offsetY)
-{
-    machine.offset = Vector2{static_cast<float>(offsetX), static_cast<float>(offsetY)};
-}
-
-void SetMouseScale(float scaleX, float scaleY)
-{
-    machine.scale = Vector2{scaleX, scaleY};
-}
+// ---- input: IsKeyPressed, IsKeyDown, IsMouseButtonPressed, GetMousePosition, SetMouseOffset and
+// SetMouseScale are the backend's own (core_input.cpp)
 
 // ---- drawing
 
