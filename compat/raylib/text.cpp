@@ -1,5 +1,5 @@
 // Font loading, atlas packing, text measuring and formatting: the parts of the text module that
-// need no window, shared by the SDL backend and the unit tests' stand-in.
+// need no window, shared by the backend's text drawing and the unit tests' stand-in.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compat_internal.h"
+#include "compat/raylib/text.h"
 #include "raylib.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION

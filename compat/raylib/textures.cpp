@@ -3,8 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "backend.h"
-#include "compat_internal.h"
+#include "compat/raylib/backend.h"
 
 namespace compat
 {
@@ -22,11 +21,6 @@ unsigned store(TextureSlot slot)
         }
     }
     return 0;
-}
-
-Pixel argb(unsigned r, unsigned g, unsigned b, unsigned a)
-{
-    return a << 24 | r << 16 | g << 8 | b;
 }
 } // namespace
 
@@ -59,7 +53,7 @@ using compat::TextureSlot;
 RenderTexture2D LoadRenderTexture(int width, int height)
 {
     RenderTexture2D target{};
-    if (!compat::window.ready || width <= 0 || height <= 0) {
+    if (!compat::windowReady() || width <= 0 || height <= 0) {
         return target;
     }
     TextureSlot slot;
@@ -93,7 +87,7 @@ void UnloadRenderTexture(RenderTexture2D target)
 Texture2D LoadTextureFromImage(Image image)
 {
     Texture2D result{};
-    if (!compat::window.ready || image.data == nullptr || image.width <= 0 || image.height <= 0) {
+    if (!compat::windowReady() || image.data == nullptr || image.width <= 0 || image.height <= 0) {
         return result;
     }
     TextureSlot slot;
@@ -105,13 +99,14 @@ Texture2D LoadTextureFromImage(Image image)
     for (std::size_t i = 0; i < count; ++i) {
         switch (image.format) {
         case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
-            slot.pixels[i] = compat::argb(source[i], source[i], source[i], 255);
+            slot.pixels[i] = compat::pixelOf(Color{source[i], source[i], source[i], 255});
             break;
         case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
-            slot.pixels[i] = compat::argb(source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]);
+            slot.pixels[i] = compat::pixelOf(Color{source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]});
             break;
         default:
-            slot.pixels[i] = compat::argb(source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]);
+            slot.pixels[i] =
+                compat::pixelOf(Color{source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]});
             break;
         }
     }
