@@ -1,6 +1,7 @@
-// What the backend's modules share under raylib.h: the software canvas, the texture slots, the
-// window and input state, and the frame that a platform presents. Platforms see it through
-// platform.h; the program never includes it.
+// What the backend's modules share under raylib.h: pixels in memory, draw lists, texture slots, the
+// screen that the program draws outside texture mode and what a platform is handed to present, and
+// the core's internal calls between its modules. A platform sees it through platform.h, which also
+// lists what a platform reports back; the program never includes it.
 #pragma once
 
 #include <array>
@@ -28,14 +29,18 @@ namespace compat
 
 // ---- pictures in memory
 
-// One pixel as 0xAARRGGBB: in memory on a little-endian machine the bytes are B, G, R, A, the
-// layout of X11 and SDL window surfaces and of pixman's a8r8g8b8, so presenting needs no swizzle.
+// One pixel as 0xAARRGGBB: in memory on a little-endian machine the bytes are B, G, R, A. Pictures
+// in memory are kept so; what a platform is handed to present comes in the byte order it asks for.
 using Pixel = std::uint32_t;
 
 constexpr Pixel pixelOf(Color c)
 {
     return Pixel{c.a} << 24 | Pixel{c.r} << 16 | Pixel{c.g} << 8 | Pixel{c.b};
 }
+
+// The byte order of a presented pixel in memory: B, G, R, A (X11 and SDL window surfaces, pixman's
+// a8r8g8b8, Windows' DIBs) or R, G, B, A (a browser's ImageData).
+enum class PixelOrder { Bgra, Rgba };
 
 // A view of rows of pixels, top row first. `pitch` is in pixels. Drawing touches only the rows in
 // [clipFirst, clipEnd), so that a few rows of a picture can be drawn again on their own.
@@ -139,7 +144,7 @@ struct TextureSlot {
     std::vector<Pixel> pixels;
     // Render targets only: this frame's list, the list that made `pixels`, a digest per row of the
     // calls that touch it (`rowDigests`; `nextDigests` is where the next frame's are made), and the
-    // rows that differ from what was last presented.
+    // rows that differ from what was last presented (kept by the screen, screen.cpp).
     DrawList recording;
     DrawList drawn;
     std::vector<std::uint64_t> rowDigests;
@@ -164,8 +169,11 @@ void record(const DrawCommand &command);
 void recordPolygon(const Vector2 *corners, int count, Color color);
 // Rasterises the open render target's list, if one is open, so that its pixels are current.
 void finishRenderTarget();
+void resetDrawing(); // the window closed: no target is open
 
 // ---- what is shown in the window: the program clears it and copies its canvas into it
+
+constexpr int MaxScreenCopies = 4;
 
 struct ScreenCopy {
     unsigned texture = 0;
@@ -175,48 +183,74 @@ struct ScreenCopy {
     bool operator==(const ScreenCopy &) const = default;
 };
 
-struct ScreenFrame {
-    static constexpr int MaxCopies = 4;
-    Color clear{};
-    int copyCount = 0;
-    std::array<ScreenCopy, MaxCopies> copies{};
-    bool operator==(const ScreenFrame &) const = default;
-};
-
 // Outside texture mode: ClearBackground sets the screen's colour, DrawTexturePro adds a copy.
 void clearScreen(Color color);
 void addScreenCopy(const ScreenCopy &copy);
+void startScreen(); // a frame starts: the screen keeps its colour, its copies are drawn anew
+// Hands the platform what the finished frame changed in the window, if anything.
+void presentScreen();
+void resetScreen(); // the window closed: nothing is shown
 
-// ---- window and input state, written by the platform's events, read through raylib.h
+// ---- what a platform is handed to present (platform.h)
+
+// One copy into the window, ready to put: its source picture whole, tinted and in the platform's
+// byte order, top row first; which part of it goes where; and which of its rows changed since the
+// last present.
+struct PresentCopy {
+    const Pixel *pixels = nullptr;
+    int width = 0; // of the whole picture
+    int height = 0;
+    bool bilinear = false; // scaled with bilinear filtering, or by the nearest texel
+    Rectangle source{};    // in texels, width and height positive
+    Rectangle dest{};      // in window pixels
+    bool flipX = false;    // shown mirrored; a mirrored copy is only ever presented whole
+    bool flipY = false;
+    RowBands rows; // source rows to put again: every row when the presentation is whole
+};
+
+struct Presentation {
+    bool whole = false; // clear the window to `clear` and put every copy in full
+    Color clear{};
+    int copyCount = 0;
+    std::array<PresentCopy, MaxScreenCopies> copies{};
+};
+
+// The window rows [first, end) whose bilinear samples reach source rows [first, end) of an
+// unmirrored copy, one row of margin either side; not clipped to the window.
+RowRange windowRowsOf(const PresentCopy &copy, RowRange sourceRows);
+
+// ---- the window and input (core_window.cpp, core_input.cpp)
 
 constexpr int KeyCount = 512;
 constexpr int ButtonCount = 3;
 
-struct WindowState {
-    bool ready = false;
-    bool closeRequested = false;
-    bool focused = false;
-    int width = 0; // in the units of mouse positions: window pixels, or CSS pixels on a page
-    int height = 0;
-    unsigned configFlags = 0;
-    int exitKey = KEY_ESCAPE;
+// What the program asked for before the window opened (SetConfigFlags).
+struct WindowOptions {
+    bool resizable = false;
 };
-extern WindowState window;
 
-// Input events, as a platform reports them between two frames.
-void resetInput();      // a new window: no key down, nothing pressed
+bool windowReady();
+
+void resetInput();      // a new window: no key down, nothing pressed, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
-void keyChanged(int key, bool down);
-void pointerMoved(float x, float y);
-void buttonWentDown(int button);
+void setExitKey(int key);
+bool exitKeyPressed(); // since the window opened
+
+// How GetMousePosition maps the pointer: (position + offset) * scale.
+struct PointerMapping {
+    Vector2 offset{0, 0};
+    Vector2 scale{1, 1};
+};
+PointerMapping pointerMapping();
 
 // The backend's built-in font (text_draw.cpp), made when the window opens.
 void loadDefaultFont();
 void unloadDefaultFont();
 
-// The frame clock (core_frame.cpp): started when the window opens; frames per second over the
-// last frames, for DrawFPS.
+// The frame clock (core_frame.cpp): started when the window opens, stopped when it closes; frames
+// per second over the last frames, for DrawFPS.
 void startFrameClock();
+void resetFrameClock();
 int averageFps();
 
 // The backend's one line of log per window opened or closed.

@@ -3,21 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend.h"
-#include "frame_log.h"
-#include "platform.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/frame_log.h"
+#include "compat/raylib/platform.h"
 
 namespace
 {
 constexpr int FpsAverageFrames = 30;
 
-double targetFrame = 0; // seconds; 0 runs frames as fast as they come
-double frameStart = 0;
-double deadline = 0; // when the frame being drawn is due to end
-float frameTime = 0;
-std::array<float, FpsAverageFrames> recentFrames{};
-std::size_t recentIndex = 0;
-compat::ScreenFrame screen;
+struct FrameClock {
+    double targetFrame = 0; // seconds; 0 runs frames as fast as they come
+    double frameStart = 0;
+    double deadline = 0; // when the frame being drawn is due to end
+    float frameTime = 0;
+    std::array<float, FpsAverageFrames> recentFrames{};
+    std::size_t recentIndex = 0;
+};
+FrameClock frameClock;
 } // namespace
 
 namespace compat
@@ -25,78 +27,67 @@ namespace compat
 
 void startFrameClock()
 {
-    frameStart = platform::now();
-    deadline = frameStart;
+    frameClock.frameStart = platform::now();
+    frameClock.deadline = frameClock.frameStart;
+}
+
+void resetFrameClock()
+{
+    frameClock = FrameClock{};
 }
 
 int averageFps()
 {
     float total = 0;
-    for (const float t : recentFrames) {
+    for (const float t : frameClock.recentFrames) {
         total += t;
     }
     return total > 0 ? static_cast<int>(std::lround(FpsAverageFrames / total)) : 0;
-}
-
-void clearScreen(Color color)
-{
-    screen.clear = color;
-    screen.copyCount = 0;
-    screen.copies = {};
-}
-
-void addScreenCopy(const ScreenCopy &copy)
-{
-    if (screen.copyCount < ScreenFrame::MaxCopies) {
-        screen.copies[static_cast<std::size_t>(screen.copyCount++)] = copy;
-    }
 }
 
 } // namespace compat
 
 void SetTargetFPS(int fps)
 {
-    targetFrame = fps > 0 ? 1.0 / fps : 0;
+    frameClock.targetFrame = fps > 0 ? 1.0 / fps : 0;
 }
 
 float GetFrameTime(void)
 {
-    return frameTime;
+    return frameClock.frameTime;
 }
 
 void BeginDrawing(void)
 {
     compat::finishRenderTarget();
-    // The screen keeps its colour until it is cleared again; its copies are drawn anew each frame.
-    screen.copyCount = 0;
-    screen.copies = {};
+    compat::startScreen();
 }
 
 void EndDrawing(void)
 {
-    if (!compat::window.ready) {
+    if (!compat::windowReady()) {
         return;
     }
     compat::finishRenderTarget();
-    platform::present(screen);
+    compat::presentScreen();
     frameLog::presented();
 
     // Frames are due at fixed steps from one another: a wake-up that came late shortens the next
     // wait rather than lengthening every frame after it. A frame that ran past its time starts the
     // steps again from its own end, so that no burst of short frames makes up for it.
-    deadline += targetFrame;
-    if (platform::now() < deadline) {
-        platform::waitUntil(deadline);
+    frameClock.deadline += frameClock.targetFrame;
+    if (platform::now() < frameClock.deadline) {
+        platform::waitUntil(frameClock.deadline);
     }
     const double now = platform::now();
-    if (now > deadline + targetFrame) {
-        deadline = now;
+    if (now > frameClock.deadline + frameClock.targetFrame) {
+        frameClock.deadline = now;
     }
-    frameTime = static_cast<float>(now - frameStart);
-    frameStart = now;
+    frameClock.frameTime = static_cast<float>(now - frameClock.frameStart);
+    frameClock.frameStart = now;
     frameLog::frameEnded();
-    recentFrames[recentIndex] = frameTime;
-    recentIndex = (recentIndex + 1) % FpsAverageFrames;
+    frameClock.recentFrames[frameClock.recentIndex] = frameClock.frameTime;
+    frameClock.recentIndex = (frameClock.recentIndex + 1) % FpsAverageFrames;
 
     compat::startInputFrame();
     platform::pollEvents();

@@ -1,36 +1,86 @@
-// The window's life: opening, its size and focus, fullscreen, closing.
+// The window's life: opening, its size and focus, fullscreen, closing. Closing resets every
+// module's state whole, so that a second InitWindow in the same process starts exactly like the
+// first.
 #include <cstdio>
 
-#include "backend.h"
-#include "frame_log.h"
-#include "platform.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/frame_log.h"
+#include "compat/raylib/platform.h"
+
+namespace
+{
+struct Window {
+    bool ready = false;
+    bool closeRequested = false;
+    bool focused = false;
+    int width = 0; // in the units of pointer positions: window pixels, or CSS pixels on a page
+    int height = 0;
+    unsigned configFlags = 0; // kept from SetConfigFlags until the window opens
+};
+Window window;
+
+// Everything the core keeps for an open window, back to how a process starts.
+void resetCore()
+{
+    compat::resetFrameClock();
+    compat::resetScreen();
+    compat::resetDrawing();
+    compat::releaseAllTextures();
+    compat::resetInput();
+    window = Window{};
+}
+} // namespace
 
 namespace compat
 {
-WindowState window;
+
+bool windowReady()
+{
+    return window.ready;
+}
+
+void windowResized(int width, int height)
+{
+    window.width = width;
+    window.height = height;
+}
+
+void focusChanged(bool focused)
+{
+    window.focused = focused;
+}
+
+void closeRequested()
+{
+    window.closeRequested = true;
+}
 
 void traceLog(const char *message)
 {
     std::printf("INFO: %s\n", message);
 }
+
 } // namespace compat
 
 void SetConfigFlags(unsigned int flags)
 {
-    compat::window.configFlags = flags;
+    window.configFlags = flags;
 }
 
 void InitWindow(int width, int height, const char *title)
 {
-    if (compat::window.ready) {
+    if (window.ready) {
         return;
     }
-    compat::resetInput();
-    if (!platform::openWindow(width, height, title)) {
+    const unsigned flags = window.configFlags;
+    resetCore();
+    window.configFlags = flags;
+    compat::WindowOptions options;
+    options.resizable = (flags & FLAG_WINDOW_RESIZABLE) != 0;
+    if (!platform::openWindow(width, height, title, options)) {
         return;
     }
-    compat::window.ready = true;
-    compat::window.closeRequested = false;
+    window.ready = true;
     compat::loadDefaultFont();
     compat::startFrameClock();
     frameLog::start();
@@ -38,57 +88,56 @@ void InitWindow(int width, int height, const char *title)
 
 bool IsWindowReady(void)
 {
-    return compat::window.ready;
+    return window.ready;
 }
 
 void SetWindowMinSize(int width, int height)
 {
-    if (compat::window.ready) {
+    if (window.ready) {
         platform::setMinimumSize(width, height);
     }
 }
 
 void SetExitKey(int key)
 {
-    compat::window.exitKey = key;
+    compat::setExitKey(key);
 }
 
 void ToggleBorderlessWindowed(void)
 {
-    if (compat::window.ready) {
+    if (window.ready) {
         platform::toggleBorderless();
     }
 }
 
 bool WindowShouldClose(void)
 {
-    return !compat::window.ready || compat::window.closeRequested;
+    return !window.ready || window.closeRequested || compat::exitKeyPressed();
 }
 
 bool IsWindowFocused(void)
 {
-    return compat::window.focused;
+    return window.focused;
 }
 
 int GetScreenWidth(void)
 {
-    return compat::window.width;
+    return window.width;
 }
 
 int GetScreenHeight(void)
 {
-    return compat::window.height;
+    return window.height;
 }
 
 void CloseWindow(void)
 {
-    if (!compat::window.ready) {
+    if (!window.ready) {
         return;
     }
     compat::unloadDefaultFont();
-    compat::releaseAllTextures();
     platform::closeWindow();
-    compat::window.ready = false;
     frameLog::write();
+    resetCore();
     compat::traceLog("Window closed");
 }

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "backend.h"
-#include "raster.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/raster.h"
 
 namespace compat
 {
 namespace
 {
-unsigned openTarget = 0;
+unsigned openTarget = 0; // the render target between BeginTextureMode and EndTextureMode
 
 void execute(const DrawList &list, Surface target)
 {
@@ -129,6 +129,11 @@ bool startsWithClear(const DrawList &list)
 bool DrawList::sameAs(const DrawList &other) const
 {
     return !overflowed && !other.overflowed && commands == other.commands && points == other.points;
+}
+
+void resetDrawing()
+{
+    openTarget = 0;
 }
 
 bool drawingToTexture()

@@ -1,4 +1,4 @@
-#include "frame_log.h"
+#include "compat/raylib/frame_log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,9 +10,12 @@ namespace frameLog
 namespace
 {
 constexpr std::size_t Capacity = std::size_t{144} * 600; // ten minutes
-const char *path = nullptr;
-long long firstPresent = 0;
-std::vector<long long> frameEnds;
+struct Log {
+    const char *path = nullptr;
+    long long firstPresent = 0;
+    std::vector<long long> frameEnds;
+};
+Log frames;
 
 long long nanosecondsNow()
 {
@@ -23,34 +26,35 @@ long long nanosecondsNow()
 
 void start()
 {
-    path = std::getenv("VOSTRELIN_FRAME_LOG");
-    if (path != nullptr) {
-        frameEnds.reserve(Capacity);
+    frames = Log{};
+    frames.path = std::getenv("VOSTRELIN_FRAME_LOG");
+    if (frames.path != nullptr) {
+        frames.frameEnds.reserve(Capacity);
     }
 }
 
 void presented()
 {
-    if (path != nullptr && firstPresent == 0) {
-        firstPresent = nanosecondsNow();
+    if (frames.path != nullptr && frames.firstPresent == 0) {
+        frames.firstPresent = nanosecondsNow();
     }
 }
 
 void frameEnded()
 {
-    if (path != nullptr && frameEnds.size() < Capacity) {
-        frameEnds.push_back(nanosecondsNow());
+    if (frames.path != nullptr && frames.frameEnds.size() < Capacity) {
+        frames.frameEnds.push_back(nanosecondsNow());
     }
 }
 
 void write()
 {
-    if (path == nullptr) {
+    if (frames.path == nullptr) {
         return;
     }
-    if (std::FILE *file = std::fopen(path, "w")) {
-        std::fprintf(file, "present %lld\n", firstPresent);
-        for (const long long end : frameEnds) {
+    if (std::FILE *file = std::fopen(frames.path, "w")) {
+        std::fprintf(file, "present %lld\n", frames.firstPresent);
+        for (const long long end : frames.frameEnds) {
             std::fprintf(file, "frame %lld\n", end);
         }
         std::fclose(file);

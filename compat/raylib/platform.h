@@ -1,26 +1,44 @@
-// The seam between the backend's shared code and the platform under it. A platform opens the
-// window (or takes the page's canvas), turns its events into the calls of backend.h, keeps time,
-// waits out a frame and presents the finished screen. desktop/ implements it over SDL2, web/ over
-// the browser. Nothing here is seen by the program.
+// The seam between the backend's shared core and the platform under it: the whole contract.
+//
+// A platform does only what its platform must: it opens the window (or takes the page's canvas),
+// turns its events into the core's reports below, keeps time, waits out a frame, and puts the
+// pixels that the core hands it. What changed in a frame, and what to present, is decided by the
+// core (screen.cpp), once for every platform. desktop/ implements this over SDL2, web/ over the
+// browser. Nothing here is seen by the program.
+//
+// The order of one frame, driven by the core (core_frame.cpp): the program draws; the core
+// finishes the canvas and calls present() when there is something new to show; then waitUntil()
+// the frame's deadline; then pollEvents() takes in what happened meanwhile, for the next frame.
+// Every call comes from the program's one thread.
 #pragma once
 
-#include "backend.h"
+#include "compat/raylib/backend.h"
 
 namespace platform
 {
 
-// Opens the window and fills in compat::window's size and focus. False when no window can be shown.
-bool openWindow(int width, int height, const char *title);
+// ---- what a platform implements
+
+// Opens the window and reports its size and focus (compat::windowResized, compat::focusChanged)
+// before it returns. False when no window can be shown; the core then stays closed.
+bool openWindow(int width, int height, const char *title, const compat::WindowOptions &options);
+// Closes the window and releases all that the platform holds, so that a later openWindow starts
+// exactly like the first.
 void closeWindow();
 void setMinimumSize(int width, int height);
+// Borderless fullscreen on and off; the new size comes back through compat::windowResized.
 void toggleBorderless();
 
-// Reports every event that arrived since the last call through compat::keyChanged and the rest.
+// Reports every event since the last call through the compat:: reports below.
 void pollEvents();
 
-// Shows a finished screen. A platform may skip what it already shows: `frame` and the versions of
-// the textures it copies tell whether anything changed since the last call.
-void present(const compat::ScreenFrame &frame);
+// The byte order of the pixels that present() is handed.
+compat::PixelOrder pixelOrder();
+
+// Puts what `frame` says: when `frame.whole`, the window is cleared to `frame.clear` and every copy
+// is put in full; otherwise only the rows that each copy lists changed, and everything else in the
+// window is as the last present left it. Called only when something is to be put.
+void present(const compat::Presentation &frame);
 
 // A monotonic clock in seconds, and a wait until one of its readings. A platform whose frames are
 // paced by someone else (a browser) returns at once.
@@ -28,3 +46,29 @@ double now();
 void waitUntil(double deadline);
 
 } // namespace platform
+
+namespace compat
+{
+
+// ---- what a platform reports to the core, from openWindow and pollEvents
+
+// Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values. A press is a key going down
+// that was up: a key that goes down and up again between two frames still counts once.
+void keyChanged(int key, bool down);
+// A key found down whose going down was not seen (held since before the window had the focus):
+// down, without a press.
+void keyHeld(int key);
+void pointerMoved(float x, float y); // in the units of windowResized
+void buttonWentDown(int button);
+
+// The size in the units of pointer positions (window pixels, or CSS pixels on a page), and the
+// focus (a window without it, or a hidden page, pauses a game).
+void windowResized(int width, int height);
+void focusChanged(bool focused);
+// The user asked to close the window.
+void closeRequested();
+// The window lost what it showed (a new surface, a cleared page canvas, an uncovered window whose
+// contents the window system did not keep): the next present puts everything again.
+void pictureLost();
+
+} // namespace compat

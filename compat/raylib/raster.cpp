@@ -1,4 +1,4 @@
-#include "raster.h"
+#include "compat/raylib/raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // the nearest texel to a pixel's centre, and a colour that is not opaque blends over what is there.
 #pragma once
 
-#include "backend.h"
+#include "compat/raylib/backend.h"
 
 namespace raster
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "backend.h"
+#include "compat/raylib/backend.h"
 
 namespace
 {

@@ -1,65 +1,89 @@
-#include "scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
-#include "platform.h"
+#include "compat/raylib/platform.h"
 
 namespace scripted
 {
 namespace
 {
-bool openFails = false;
-double now = 0;
-double lateness = 0;
-std::vector<std::pair<int, bool>> queued;
-std::vector<double> deadlines;
-std::vector<Presented> shown;
+struct Script {
+    bool openFails = false;
+    compat::PixelOrder order = compat::PixelOrder::Bgra;
+    double now = 0;
+    double lateness = 0;
+    bool recording = true;
+    std::vector<std::function<void()>> queued;
+    std::vector<double> deadlines;
+    std::vector<Presented> shown;
+};
+Script script;
 } // namespace
 
 void reset()
 {
-    openFails = false;
-    now = 0;
-    lateness = 0;
-    queued.clear();
-    deadlines.clear();
-    shown.clear();
+    script = Script{};
 }
 
 void failToOpen(bool fail)
 {
-    openFails = fail;
+    script.openFails = fail;
+}
+
+void setPixelOrder(compat::PixelOrder order)
+{
+    script.order = order;
 }
 
 void queueKey(int key, bool down)
 {
-    queued.emplace_back(key, down);
+    script.queued.emplace_back([key, down] { compat::keyChanged(key, down); });
+}
+
+void queueResize(int width, int height)
+{
+    script.queued.emplace_back([width, height] {
+        compat::windowResized(width, height);
+        compat::pictureLost();
+    });
+}
+
+void queuePictureLost()
+{
+    script.queued.emplace_back([] { compat::pictureLost(); });
 }
 
 void setWakeLateness(double seconds)
 {
-    lateness = seconds;
+    script.lateness = seconds;
 }
 
 void advance(double seconds)
 {
-    now += seconds;
+    script.now += seconds;
 }
 
 double clock()
 {
-    return now;
+    return script.now;
 }
 
 const std::vector<double> &waits()
 {
-    return deadlines;
+    return script.deadlines;
 }
 
 const std::vector<Presented> &presents()
 {
-    return shown;
+    return script.shown;
+}
+
+void setRecording(bool on)
+{
+    script.recording = on;
 }
 
 std::string bandsOf(const compat::RowBands &rows)
@@ -79,14 +103,13 @@ std::string bandsOf(const compat::RowBands &rows)
 namespace platform
 {
 
-bool openWindow(int width, int height, const char * /*title*/)
+bool openWindow(int width, int height, const char * /*title*/, const compat::WindowOptions & /*options*/)
 {
-    if (scripted::openFails) {
+    if (scripted::script.openFails) {
         return false;
     }
-    compat::window.width = width;
-    compat::window.height = height;
-    compat::window.focused = true;
+    compat::windowResized(width, height);
+    compat::focusChanged(true);
     return true;
 }
 
@@ -98,35 +121,46 @@ void toggleBorderless() {}
 
 void pollEvents()
 {
-    for (const auto &[key, down] : scripted::queued) {
-        compat::keyChanged(key, down);
+    for (const auto &event : scripted::script.queued) {
+        event();
     }
-    scripted::queued.clear();
+    scripted::script.queued.clear();
 }
 
-// Records what a platform needs to decide what to redo, and takes the rows as presented.
-void present(const compat::ScreenFrame &frame)
+compat::PixelOrder pixelOrder()
 {
-    scripted::Presented presented{frame, 0, {}};
-    if (frame.copyCount > 0) {
-        if (compat::TextureSlot *slot = compat::textureSlot(frame.copies[0].texture)) {
-            presented.version = slot->version;
-            presented.rows = slot->unpresented;
-            slot->unpresented = compat::RowBands{};
-        }
+    return scripted::script.order;
+}
+
+void present(const compat::Presentation &frame)
+{
+    if (!scripted::script.recording) {
+        return;
     }
-    scripted::shown.push_back(presented);
+    scripted::Presented presented;
+    presented.whole = frame.whole;
+    presented.clear = frame.clear;
+    presented.copyCount = frame.copyCount;
+    presented.copies = frame.copies;
+    for (int i = 0; i < frame.copyCount; ++i) {
+        const compat::PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
+        presented.pixels[static_cast<std::size_t>(i)].assign(
+            copy.pixels, copy.pixels + static_cast<std::ptrdiff_t>(copy.width) * copy.height);
+    }
+    scripted::script.shown.push_back(std::move(presented));
 }
 
 double now()
 {
-    return scripted::now;
+    return scripted::script.now;
 }
 
 void waitUntil(double deadline)
 {
-    scripted::deadlines.push_back(deadline);
-    scripted::now = std::max(scripted::now, deadline) + scripted::lateness;
+    if (scripted::script.recording) {
+        scripted::script.deadlines.push_back(deadline);
+    }
+    scripted::script.now = std::max(scripted::script.now, deadline) + scripted::script.lateness;
 }
 
 } // namespace platform

@@ -1,33 +1,42 @@
-// A platform for the backend's shared code that a test scripts: it opens a window of a set size,
-// delivers queued key events at the frame's poll, keeps a clock that only waits move, and records
-// every screen it is asked to present with what the canvas says changed.
+// A platform for the backend's shared core that a test scripts: it opens a window of a set size,
+// delivers queued events at the frame's poll, keeps a clock that only waits move, and records
+// every presentation it is handed, with the pixels it was handed, as a platform would put them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "compat/raylib/backend.h"
 
 namespace scripted
 {
 
+// One present: whether it was whole, and for each copy the rows it listed and its whole picture.
 struct Presented {
-    compat::ScreenFrame frame;
-    std::uint64_t version = 0; // of the first copy's texture
-    compat::RowBands rows;     // its rows changed since the previous present
+    bool whole = false;
+    Color clear{};
+    int copyCount = 0;
+    std::array<compat::PresentCopy, compat::MaxScreenCopies> copies{};
+    std::array<std::vector<compat::Pixel>, compat::MaxScreenCopies> pixels; // copied when presented
 };
 
-// A fresh, focused 768 x 816 window that opens; clock at 0 s; nothing queued or recorded.
+// A fresh, focused 768 x 816 window that opens, in B, G, R, A order; clock at 0 s; nothing queued or
+// recorded.
 void reset();
 void failToOpen(bool fail);
+void setPixelOrder(compat::PixelOrder order);
 
-void queueKey(int key, bool down);    // delivered by the next frame's poll
+void queueKey(int key, bool down); // delivered by the next frame's poll
+void queueResize(int width, int height);
+void queuePictureLost();              // the window loses what it shows, at the next poll
 void setWakeLateness(double seconds); // how late each wait returns
 void advance(double seconds);         // time that a frame's work takes
 
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order
 const std::vector<Presented> &presents();
+// Whether presents and waits are kept (a test that counts allocations turns it off).
+void setRecording(bool on);
 
 // Bands as "first-end" pairs, e.g. "2-11 40-43", for readable comparisons.
 std::string bandsOf(const compat::RowBands &rows);

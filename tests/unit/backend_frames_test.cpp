@@ -1,16 +1,18 @@
-// The backend's shared code through raylib.h, over a scripted platform: what a frame costs when
-// nothing changed, what it reports when something did, how a frame is timed and how key events
-// become presses.
+// The backend's shared core through raylib.h, over a scripted platform: what a frame costs when
+// nothing changed, what it hands the platform when something did, how a frame is timed, how key
+// events become presses, and that a window closed and opened again starts afresh.
+#include <array>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "backend.h"
+#include "compat/raylib/backend.h"
 #include "raylib.h"
-#include "scripted_platform.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/scripted_platform.h"
 
 namespace
 {
@@ -64,32 +66,32 @@ class BackendFrames : public testing::Test
     RenderTexture2D target{};
 };
 
-TEST_F(BackendFrames, AFrameThatDrawsWhatTheLastDrewChangesNoPixelAndNoVersion)
+TEST_F(BackendFrames, AFrameThatDrawsWhatTheLastDrewIsNotPresentedAgain)
 {
     const auto draw = [] { DrawRectangle(4, 4, 8, 8, DARKPURPLE); };
     frame(draw);
-    const std::uint64_t version = last().version;
-    EXPECT_EQ(bandsOf(last().rows), "0-48") << "the first picture is all new";
+    ASSERT_EQ(scripted::presents().size(), 1u);
+    EXPECT_TRUE(last().whole) << "the first picture is all new";
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "0-48");
 
     frame(draw);
-    EXPECT_EQ(last().version, version);
-    EXPECT_TRUE(last().rows.empty());
+    EXPECT_EQ(scripted::presents().size(), 1u) << "nothing to put";
     EXPECT_EQ(pixel(5, 5), compat::pixelOf(DARKPURPLE));
 }
 
-TEST_F(BackendFrames, AChangedFrameReportsTheRowsItChanged)
+TEST_F(BackendFrames, AChangedFrameHandsOverOnlyTheRowsItChanged)
 {
     frame([] { DrawRectangle(4, 2, 8, 8, BLACK); });
     frame([] {
         DrawRectangle(4, 2, 8, 8, BLACK);
         DrawRectangle(30, 40, 2, 3, RED);
     });
-    EXPECT_EQ(bandsOf(last().rows), "40-43");
+    EXPECT_FALSE(last().whole);
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "40-43");
 
-    const std::uint64_t version = last().version;
     frame([] { DrawRectangle(4, 3, 8, 8, BLACK); }); // moved one row down, the red gone
-    EXPECT_GT(last().version, version);
-    EXPECT_EQ(bandsOf(last().rows), "2-11 40-43") << "the square's top and bottom rows are near: one band";
+    EXPECT_FALSE(last().whole);
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "2-11 40-43") << "the square's top and bottom rows are near: one band";
 }
 
 TEST_F(BackendFrames, OnlyTheRowsWhoseCallsChangedAreDrawnAgain)
@@ -104,7 +106,7 @@ TEST_F(BackendFrames, OnlyTheRowsWhoseCallsChangedAreDrawnAgain)
         DrawRectangle(4, 2, 8, 8, BLACK);
         DrawRectangle(30, 41, 2, 3, RED);
     });
-    EXPECT_EQ(bandsOf(last().rows), "40-44");
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "40-44");
     EXPECT_EQ(pixel(50, 20), 0xFF123456u) << "row 20 was not drawn again";
     EXPECT_EQ(pixel(30, 40), compat::pixelOf(RAYWHITE));
     EXPECT_EQ(pixel(30, 43), compat::pixelOf(RED));
@@ -176,20 +178,180 @@ TEST_F(BackendFrames, AListTooLongToKeepIsStillDrawnInFull)
     frame(many);
     EXPECT_EQ(pixel(0, 0), compat::pixelOf(BLACK));
     EXPECT_EQ(pixel(Width - 1, Height - 1), compat::pixelOf(BLACK));
-    const std::uint64_t version = last().version;
+    const std::size_t presents = scripted::presents().size();
     frame(many);
-    EXPECT_GT(last().version, version) << "drawn in parts, so not known to be unchanged";
+    ASSERT_EQ(scripted::presents().size(), presents + 1) << "drawn in parts, so not known to be unchanged";
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "0-48");
 }
 
-TEST_F(BackendFrames, TheScreenGetsItsClearColourAndTheCanvasCopy)
+TEST_F(BackendFrames, TheScreenGetsItsClearColourAndTheCanvasCopyUpright)
 {
     frame([] {});
-    const compat::ScreenFrame &screen = last().frame;
+    const scripted::Presented &screen = last();
     EXPECT_TRUE((screen.clear == BLACK));
     ASSERT_EQ(screen.copyCount, 1);
-    EXPECT_EQ(screen.copies[0].texture, target.texture.id);
-    EXPECT_TRUE((screen.copies[0].dest == Rectangle{0, 0, 768, 576}));
-    EXPECT_TRUE((screen.copies[0].tint == RAYWHITE));
+    const compat::PresentCopy &copy = screen.copies[0];
+    EXPECT_EQ(copy.width, Width);
+    EXPECT_EQ(copy.height, Height);
+    EXPECT_TRUE((copy.source == Rectangle{0, 0, Width, Height}));
+    EXPECT_TRUE((copy.dest == Rectangle{0, 0, 768, 576}));
+    EXPECT_FALSE(copy.flipX);
+    EXPECT_FALSE(copy.flipY) << "a render target shown with a negative height is upright";
+    EXPECT_FALSE(copy.bilinear);
+    SetTextureFilter(target.texture, TEXTURE_FILTER_BILINEAR);
+    frame([] {});
+    EXPECT_TRUE(last().whole) << "a new filter is presented whole";
+    EXPECT_TRUE(last().copies[0].bilinear);
+}
+
+// The handed pixels are the canvas's, each channel multiplied by the tint (245/255 for RAYWHITE),
+// in the byte order the platform asks for.
+struct OrderCase {
+    const char *name;
+    compat::PixelOrder order;
+    std::array<int, 4> byteOfChannel; // where red, green, blue and alpha sit in a pixel's bytes
+};
+
+void PrintTo(const OrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PresentedPixels : public BackendFrames, public testing::WithParamInterface<OrderCase>
+{
+};
+
+TEST_P(PresentedPixels, AreTintedAndInThePlatformsOrder)
+{
+    scripted::setPixelOrder(GetParam().order);
+    const Color colour{200, 100, 50, 255};
+    frame([&] { DrawRectangle(10, 10, 4, 4, colour); });
+    const auto &pixels = last().pixels[0];
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&pixels[static_cast<std::size_t>(11 * Width + 11)]);
+    const std::array<int, 4> channels{colour.r, colour.g, colour.b, colour.a};
+    const std::array<int, 4> tint{RAYWHITE.r, RAYWHITE.g, RAYWHITE.b, RAYWHITE.a};
+    for (std::size_t c = 0; c < 4; ++c) {
+        const double expected = channels[c] * tint[c] / 255.0;
+        EXPECT_NEAR(bytes[GetParam().byteOfChannel[c]], expected, 1.0) << "channel " << c;
+    }
+    EXPECT_EQ(bytes[GetParam().byteOfChannel[3]], 255) << "an opaque pixel stays opaque";
+
+    frame([&] { DrawRectangle(10, 11, 4, 4, colour); });
+    ASSERT_FALSE(last().whole);
+    const auto *moved =
+        reinterpret_cast<const unsigned char *>(&last().pixels[0][static_cast<std::size_t>(14 * Width + 11)]);
+    EXPECT_NEAR(moved[GetParam().byteOfChannel[0]], colour.r * 245 / 255.0, 1.0) << "changed rows are tinted too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PresentedPixels,
+                         testing::Values(OrderCase{"Bgra", compat::PixelOrder::Bgra, {2, 1, 0, 3}},
+                                         OrderCase{"Rgba", compat::PixelOrder::Rgba, {0, 1, 2, 3}}),
+                         [](const testing::TestParamInfo<OrderCase> &row) { return std::string(row.param.name); });
+
+// What makes the next present whole: anything that moves, resizes or recolours a copy, or a
+// picture that the platform lost; a canvas that only changed rows hands over just those.
+struct WholeCase {
+    const char *name;
+    Rectangle source;
+    Rectangle dest;
+    Color tint;
+    Color clear;
+    bool lost;
+    bool whole;
+};
+
+void PrintTo(const WholeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class NextPresent : public BackendFrames, public testing::WithParamInterface<WholeCase>
+{
+};
+
+TEST_P(NextPresent, IsWholeOnlyWhenTheCopyOrTheWindowChanged)
+{
+    const WholeCase &c = GetParam();
+    frame([] {});
+    if (c.lost) {
+        scripted::queuePictureLost();
+        frame([] {}); // the poll at this frame's end delivers the loss
+    }
+    BeginTextureMode(target);
+    ClearBackground(RAYWHITE);
+    DrawRectangle(0, 20, 4, 2, RED);
+    EndTextureMode();
+    BeginDrawing();
+    ClearBackground(c.clear);
+    DrawTexturePro(target.texture, c.source, c.dest, Vector2{0, 0}, 0, c.tint);
+    EndDrawing();
+    EXPECT_EQ(last().whole, c.whole);
+    EXPECT_EQ(bandsOf(last().copies[0].rows), c.whole ? "0-48" : "20-22");
+}
+
+constexpr Rectangle Upright{0, 0, Width, -Height};
+constexpr Rectangle Placed{0, 0, 768, 576};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextPresent,
+    testing::Values(WholeCase{"OnlyTheCanvasChanged", Upright, Placed, RAYWHITE, BLACK, false, false},
+                    WholeCase{"Moved", Upright, Rectangle{1, 0, 768, 576}, RAYWHITE, BLACK, false, true},
+                    WholeCase{"Resized", Upright, Rectangle{0, 0, 512, 384}, RAYWHITE, BLACK, false, true},
+                    WholeCase{"NewTint", Upright, Placed, WHITE, BLACK, false, true},
+                    WholeCase{"NewClearColour", Upright, Placed, RAYWHITE, DARKGRAY, false, true},
+                    WholeCase{"Mirrored", Rectangle{0, 0, -Width, -Height}, Placed, RAYWHITE, BLACK, false, true},
+                    WholeCase{"PictureLost", Upright, Placed, RAYWHITE, BLACK, true, true}),
+    [](const testing::TestParamInfo<WholeCase> &row) { return std::string(row.param.name); });
+
+TEST_F(BackendFrames, AMirroredCopyIsPresentedWholeEveryTimeItChanges)
+{
+    const auto mirrored = [this](int y) {
+        BeginTextureMode(target);
+        ClearBackground(RAYWHITE);
+        DrawRectangle(0, y, 4, 2, RED);
+        EndTextureMode();
+        BeginDrawing();
+        ClearBackground(BLACK);
+        DrawTexturePro(target.texture, Rectangle{0, 0, -Width, -Height}, Placed, Vector2{0, 0}, 0, RAYWHITE);
+        EndDrawing();
+    };
+    mirrored(10);
+    mirrored(12);
+    EXPECT_TRUE(last().whole) << "bands map to window rows only for an unmirrored copy";
+    EXPECT_TRUE(last().copies[0].flipX);
+    EXPECT_FALSE(last().copies[0].flipY);
+}
+
+// Every window row whose bilinear samples read a changed source row is among the rows that a
+// platform puts again for it, whatever the scale and the letterbox's offset.
+TEST(WindowRows, CoverEveryRowThatSamplesTheBand)
+{
+    struct Placement {
+        float y;
+        float height;
+    };
+    for (const Placement place : {Placement{0, 816}, Placement{228, 544}, Placement{0.5f, 600}, Placement{13, 1003}}) {
+        compat::PresentCopy copy;
+        copy.height = 544;
+        copy.source = Rectangle{0, 0, 512, 544};
+        copy.dest = Rectangle{0, place.y, 512, place.height};
+        const double scale = place.height / 544.0;
+        for (const compat::RowRange band :
+             {compat::RowRange{0, 1}, compat::RowRange{100, 103}, compat::RowRange{543, 544}}) {
+            const compat::RowRange rows = compat::windowRowsOf(copy, band);
+            for (int y = static_cast<int>(place.y); y < static_cast<int>(place.y + place.height); ++y) {
+                const double at = (y + 0.5 - place.y) / scale - 0.5;
+                const int below = static_cast<int>(std::floor(at));
+                const bool samplesBand =
+                    (below >= band.first && below < band.end) || (below + 1 >= band.first && below + 1 < band.end);
+                if (samplesBand) {
+                    EXPECT_TRUE(y >= rows.first && y < rows.end)
+                        << "window row " << y << " for source rows " << band.first << "-" << band.end << " at scale "
+                        << scale;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BackendFrames, AFrameWaitsForItsDeadlineAndItsTimeIncludesTheWait)
@@ -225,21 +387,27 @@ TEST_F(BackendFrames, AFrameThatRanLongStartsTheStepsAgainFromItsEnd)
     EXPECT_DOUBLE_EQ(scripted::waits().back(), 0.055);
 }
 
-TEST_F(BackendFrames, AStillFrameAllocatesNothing)
+TEST_F(BackendFrames, StillAndChangedFramesAllocateNothing)
 {
-    const auto draw = [] {
-        DrawRectangle(4, 4, 8, 8, DARKPURPLE);
-        DrawCircleV(Vector2{30, 30}, 5, LIME);
-        DrawLineEx(Vector2{1, 1}, Vector2{40, 20}, 3, GRAY);
+    const auto draw = [](int x) {
+        return [x] {
+            DrawRectangle(x, 4, 8, 8, DARKPURPLE);
+            DrawCircleV(Vector2{30, 30}, 5, LIME);
+            DrawLineEx(Vector2{1, 1}, Vector2{40, 20}, 3, GRAY);
+            DrawTextEx(GetFontDefault(), "12", Vector2{2, 30}, 12, 1, BLACK);
+        };
     };
-    frame(draw);
-    frame(draw);
-    scripted::reset(); // the scripted platform's own records grow; start them anew
-    const auto before = testsupport::allocationCount();
-    frame(draw);
-    frame([] { DrawRectangle(5, 4, 8, 8, DARKPURPLE); });
-    const auto allocations = testsupport::allocationCount() - before;
-    EXPECT_LE(allocations, 2u) << "only the scripted platform's records";
+    frame(draw(4));
+    frame(draw(5));
+    scripted::setRecording(false); // the scripted platform's own records would grow
+    auto before = testsupport::allocationCount();
+    frame(draw(5));
+    frame(draw(5));
+    EXPECT_EQ(testsupport::allocationCount() - before, 0u) << "still frames";
+    before = testsupport::allocationCount();
+    frame(draw(4));
+    frame(draw(6));
+    EXPECT_EQ(testsupport::allocationCount() - before, 0u) << "changed frames";
 }
 
 struct KeyCase {
@@ -296,6 +464,66 @@ TEST(BackendWindow, AWindowThatCannotOpenLeavesNothingReady)
     EXPECT_EQ(LoadRenderTexture(8, 8).id, 0u) << "textures need a window";
     CloseWindow();
     scripted::failToOpen(false);
+}
+
+// One window's life as a program lives it, told as text: what it read back, what the platform was
+// handed, and how frames were timed. It leaves behind what a program may leave when it closes: a
+// key held down, a render target open, a mouse mapping and no exit key.
+std::vector<std::string> liveOneWindow()
+{
+    std::vector<std::string> seen;
+    const auto note = [&seen](const std::string &what, auto value) {
+        seen.push_back(what + " " + std::to_string(value));
+    };
+    scripted::reset();
+    InitWindow(768, 816, "test");
+    note("ready", IsWindowReady());
+    note("width", GetScreenWidth());
+    note("focused", IsWindowFocused());
+    note("pointer x", GetMousePosition().x);
+    note("font texture", GetFontDefault().texture.id);
+    const RenderTexture2D target = LoadRenderTexture(Width, Height);
+    note("target", target.id);
+    SetTargetFPS(100);
+    for (int f = 0; f < 4; ++f) {
+        if (f == 1) {
+            scripted::queueKey(KEY_SPACE, true);
+        }
+        if (f == 3) {
+            scripted::queueKey(KEY_ESCAPE, true);
+        }
+        BeginTextureMode(target);
+        ClearBackground(RAYWHITE);
+        DrawRectangle(2, 2 + (f < 2 ? f : 1), 6, 6, BLACK);
+        EndTextureMode();
+        BeginDrawing();
+        ClearBackground(BLACK);
+        DrawTexturePro(target.texture, Rectangle{0, 0, Width, -Height}, Rectangle{0, 0, 768, 576}, Vector2{0, 0}, 0,
+                       RAYWHITE);
+        EndDrawing();
+        note("presents", scripted::presents().size());
+        note("whole", scripted::presents().back().whole);
+        seen.push_back("rows " + bandsOf(scripted::presents().back().copies[0].rows));
+        note("frame time", GetFrameTime());
+        note("space pressed", IsKeyPressed(KEY_SPACE));
+        note("space down", IsKeyDown(KEY_SPACE));
+        note("should close", WindowShouldClose());
+        note("fps", compat::averageFps());
+    }
+    SetExitKey(KEY_NULL);
+    SetMouseOffset(-5, -7);
+    SetMouseScale(2, 2);
+    BeginTextureMode(target);
+    CloseWindow();
+    note("ready after close", IsWindowReady());
+    return seen;
+}
+
+TEST(BackendWindow, ASecondWindowStartsExactlyLikeTheFirst)
+{
+    const std::vector<std::string> first = liveOneWindow();
+    const std::vector<std::string> second = liveOneWindow();
+    EXPECT_EQ(second, first);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "raster.h"
-#include "scripted_platform.h"
+#include "compat/raylib/raster.h"
+#include "tests/support/scripted_platform.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "compat/raylib/web/key_codes.h"
 #include "raylib.h"
-#include "web/key_codes.h"
 
 namespace
 {

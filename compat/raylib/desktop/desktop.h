@@ -1,13 +1,18 @@
-// What the SDL2 platform's files share: the window and what its events tell the presenter.
+// What the SDL2 platform's files share: the window, and what its events tell the presenter.
 #pragma once
 
 #include <SDL.h>
 
 namespace desktop
 {
-extern SDL_Window *window;
-extern bool surfaceStale; // the window's surface changed size and must be fetched again
-extern bool exposed;      // the window system lost what the window showed and needs it again
+struct WindowState {
+    SDL_Window *handle = nullptr;
+    // SDL converts key names from Latin-1 when the keyboard mapping changes, which would load the C
+    // library's converter from disk in the middle of play; holding one open keeps it loaded.
+    SDL_iconv_t latin1Converter = nullptr;
+    bool surfaceStale = true; // the window's surface changed size and must be fetched again
+};
+extern WindowState state; // reset whole when the window closes
 
 void releasePresenter();
 } // namespace desktop

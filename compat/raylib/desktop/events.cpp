@@ -2,9 +2,9 @@
 // backend's key, pointer, focus, size and close events.
 #include <SDL.h>
 
-#include "../backend.h"
-#include "../platform.h"
-#include "desktop.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/desktop/desktop.h"
+#include "compat/raylib/platform.h"
 
 namespace
 {
@@ -66,23 +66,24 @@ void handleWindowEvent(const SDL_WindowEvent &event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        compat::window.closeRequested = true;
+        compat::closeRequested();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        compat::window.focused = true;
+        compat::focusChanged(true);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        compat::window.focused = false;
+        compat::focusChanged(false);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        compat::window.width = event.data1;
-        compat::window.height = event.data2;
-        desktop::surfaceStale = true;
+        compat::windowResized(event.data1, event.data2);
+        desktop::state.surfaceStale = true;
+        compat::pictureLost();
         break;
+    // The window system asks for the picture again: uncovered, mapped again, restored.
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-        desktop::exposed = true;
+        compat::pictureLost();
         break;
     default:
         break;
@@ -102,7 +103,7 @@ void pollEvents()
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
         case SDL_QUIT:
-            compat::window.closeRequested = true;
+            compat::closeRequested();
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "../platform.h"
+#include "compat/raylib/platform.h"
 
 namespace
 {

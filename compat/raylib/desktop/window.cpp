@@ -5,20 +5,17 @@
 #include <cstdio>
 #include <string_view>
 
-#include "../backend.h"
-#include "../platform.h"
-#include "desktop.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/desktop/desktop.h"
+#include "compat/raylib/platform.h"
 
 namespace desktop
 {
-SDL_Window *window = nullptr;
-bool surfaceStale = true;
-bool exposed = false;
+WindowState state;
 } // namespace desktop
 
 namespace
 {
-SDL_iconv_t latin1Converter = nullptr;
 
 // Drivers that run without showing anything; a window there would hide that none can be seen.
 bool isInvisibleDriver(const char *driver)
@@ -54,10 +51,10 @@ bool initVideo()
 
 void shutDownVideo()
 {
-    if (desktop::window != nullptr) {
-        SDL_DestroyWindow(desktop::window);
-        desktop::window = nullptr;
+    if (desktop::state.handle != nullptr) {
+        SDL_DestroyWindow(desktop::state.handle);
     }
+    desktop::state = desktop::WindowState{};
     SDL_VideoQuit();
     SDL_Quit();
 }
@@ -66,7 +63,7 @@ void shutDownVideo()
 namespace platform
 {
 
-bool openWindow(int width, int height, const char *title)
+bool openWindow(int width, int height, const char *title, const compat::WindowOptions &options)
 {
     if (!initVideo() || isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
         shutDownVideo();
@@ -76,27 +73,28 @@ bool openWindow(int width, int height, const char *title)
     // through the window system's own image path (XShm on X11). Multisampling is only a hint, and
     // a picture drawn in memory has nothing to multisample.
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if ((compat::window.configFlags & FLAG_WINDOW_RESIZABLE) != 0) {
+    if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    desktop::window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (desktop::window == nullptr) {
+    desktop::state.handle =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (desktop::state.handle == nullptr) {
         shutDownVideo();
         return false;
     }
     // Only key codes are read, never text.
     SDL_StopTextInput();
-    // SDL converts key names from Latin-1 when the keyboard mapping changes, which would load the C
-    // library's converter from disk in the middle of play; holding one open keeps it loaded.
-    latin1Converter = SDL_iconv_open("UTF-8", "ISO-8859-1");
-    SDL_ShowWindow(desktop::window);
-    SDL_GetWindowSize(desktop::window, &compat::window.width, &compat::window.height);
-    compat::window.focused = (SDL_GetWindowFlags(desktop::window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    desktop::surfaceStale = true;
+    desktop::state.latin1Converter = SDL_iconv_open("UTF-8", "ISO-8859-1");
+    SDL_ShowWindow(desktop::state.handle);
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(desktop::state.handle, &shownWidth, &shownHeight);
+    compat::windowResized(shownWidth, shownHeight);
+    compat::focusChanged((SDL_GetWindowFlags(desktop::state.handle) & SDL_WINDOW_INPUT_FOCUS) != 0);
 
     char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (SDL %s video, canvas drawn in memory)",
-                  compat::window.width, compat::window.height, SDL_GetCurrentVideoDriver());
+    std::snprintf(line, sizeof line, "Window: %d x %d opened (SDL %s video, canvas drawn in memory)", shownWidth,
+                  shownHeight, SDL_GetCurrentVideoDriver());
     compat::traceLog(line);
     return true;
 }
@@ -104,23 +102,24 @@ bool openWindow(int width, int height, const char *title)
 void closeWindow()
 {
     desktop::releasePresenter();
-    if (latin1Converter != nullptr && latin1Converter != reinterpret_cast<SDL_iconv_t>(-1)) {
-        SDL_iconv_close(latin1Converter);
+    const SDL_iconv_t converter = desktop::state.latin1Converter;
+    if (converter != nullptr && converter != reinterpret_cast<SDL_iconv_t>(-1)) {
+        SDL_iconv_close(converter);
     }
-    latin1Converter = nullptr;
     shutDownVideo();
 }
 
 void setMinimumSize(int width, int height)
 {
-    SDL_SetWindowMinimumSize(desktop::window, width, height);
+    SDL_SetWindowMinimumSize(desktop::state.handle, width, height);
 }
 
 void toggleBorderless()
 {
-    const bool fullscreen = (SDL_GetWindowFlags(desktop::window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(desktop::window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    desktop::surfaceStale = true;
+    const bool fullscreen = (SDL_GetWindowFlags(desktop::state.handle) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(desktop::state.handle, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    desktop::state.surfaceStale = true;
+    compat::pictureLost();
 }
 
 } // namespace platform

@@ -3,9 +3,9 @@
 // arrows and Space do not scroll the page and every other key keeps working.
 #include <emscripten/html5.h>
 
-#include "../backend.h"
-#include "key_codes.h"
-#include "web.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/web/key_codes.h"
+#include "compat/raylib/web/web.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "key_codes.h"
+#include "compat/raylib/web/key_codes.h"
 
 #include <array>
 #include <string_view>
 
-#include "../raylib.h"
+#include "raylib.h"
 
 namespace web
 {

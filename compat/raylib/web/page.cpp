@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "../backend.h"
-#include "../platform.h"
-#include "web.h"
+#include "compat/raylib/backend.h"
+#include "compat/raylib/platform.h"
+#include "compat/raylib/web/web.h"
 
 // clang-format off
 EM_JS(int, pageHasFocus, (), {
@@ -30,7 +30,14 @@ EM_JS(void, pageToggleFullscreen, (), {
     }
 });
 
+// What the presenter draws with (present.cpp): the canvas's context and an image per copy.
+EM_JS(void, pageOpenCanvas, (), {
+    var canvas = document.getElementById('screen');
+    Module.vostrelinPage = {canvas: canvas, context: canvas.getContext('2d', {alpha: false}), copies: []};
+});
+
 EM_JS(void, pageShowClosed, (), {
+    Module.vostrelinPage = null;
     var canvas = document.getElementById('screen');
     if (canvas) {
         canvas.style.display = 'none';
@@ -44,45 +51,48 @@ EM_JS(void, pageShowClosed, (), {
 
 namespace web
 {
-bool pageStale = true;
-
 double devicePixelRatio()
 {
     const double ratio = emscripten_get_device_pixel_ratio();
     return ratio > 0 ? ratio : 1;
 }
-
-bool fitCanvasToPage()
-{
-    double cssWidth = 0;
-    double cssHeight = 0;
-    emscripten_get_element_css_size(CanvasSelector, &cssWidth, &cssHeight);
-    const int width = static_cast<int>(cssWidth);
-    const int height = static_cast<int>(cssHeight);
-    const double ratio = devicePixelRatio();
-    const int pixelWidth = static_cast<int>(std::lround(cssWidth * ratio));
-    const int pixelHeight = static_cast<int>(std::lround(cssHeight * ratio));
-    int storeWidth = 0;
-    int storeHeight = 0;
-    emscripten_get_canvas_element_size(CanvasSelector, &storeWidth, &storeHeight);
-    const bool changed = width != compat::window.width || height != compat::window.height || storeWidth != pixelWidth ||
-                         storeHeight != pixelHeight;
-    if (changed) {
-        // Setting the store's size clears the canvas, so the picture is drawn again in whole.
-        emscripten_set_canvas_element_size(CanvasSelector, pixelWidth, pixelHeight);
-        compat::window.width = width;
-        compat::window.height = height;
-        pageStale = true;
-    }
-    return changed;
-}
 } // namespace web
 
 namespace
 {
+struct Page {
+    int width = 0; // of the canvas, in CSS pixels, as last reported to the core
+    int height = 0;
+};
+Page page; // reset whole when the collection closes
+
+// Reads the canvas's size in CSS pixels and sizes its pixel store to match the device's pixels.
+void fitCanvasToPage()
+{
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(web::CanvasSelector, &cssWidth, &cssHeight);
+    const int width = static_cast<int>(cssWidth);
+    const int height = static_cast<int>(cssHeight);
+    const double ratio = web::devicePixelRatio();
+    const int pixelWidth = static_cast<int>(std::lround(cssWidth * ratio));
+    const int pixelHeight = static_cast<int>(std::lround(cssHeight * ratio));
+    int storeWidth = 0;
+    int storeHeight = 0;
+    emscripten_get_canvas_element_size(web::CanvasSelector, &storeWidth, &storeHeight);
+    if (width != page.width || height != page.height || storeWidth != pixelWidth || storeHeight != pixelHeight) {
+        // Setting the store's size clears the canvas, so the picture is put again whole.
+        emscripten_set_canvas_element_size(web::CanvasSelector, pixelWidth, pixelHeight);
+        page.width = width;
+        page.height = height;
+        compat::windowResized(width, height);
+        compat::pictureLost();
+    }
+}
+
 void refreshFocus()
 {
-    compat::window.focused = pageHasFocus() != 0;
+    compat::focusChanged(pageHasFocus() != 0);
 }
 
 EM_BOOL onFocusChange(int /*type*/, const EmscriptenFocusEvent * /*event*/, void * /*data*/)
@@ -94,19 +104,19 @@ EM_BOOL onFocusChange(int /*type*/, const EmscriptenFocusEvent * /*event*/, void
 EM_BOOL onVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent * /*event*/, void * /*data*/)
 {
     refreshFocus();
-    web::pageStale = true; // a tab shown again may have lost its canvas's pixels
+    compat::pictureLost(); // a tab shown again may have lost its canvas's pixels
     return EM_FALSE;
 }
 
 EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent * /*event*/, void * /*data*/)
 {
-    web::fitCanvasToPage();
+    fitCanvasToPage();
     return EM_FALSE;
 }
 
 EM_BOOL onFullscreenChange(int /*type*/, const EmscriptenFullscreenChangeEvent * /*event*/, void * /*data*/)
 {
-    web::fitCanvasToPage();
+    fitCanvasToPage();
     return EM_FALSE;
 }
 } // namespace
@@ -114,11 +124,12 @@ EM_BOOL onFullscreenChange(int /*type*/, const EmscriptenFullscreenChangeEvent *
 namespace platform
 {
 
-bool openWindow(int /*width*/, int /*height*/, const char *title)
+bool openWindow(int /*width*/, int /*height*/, const char *title, const compat::WindowOptions & /*options*/)
 {
     // The page decides the canvas's size: it fills the browser's window.
     pageSetTitle(title);
-    web::fitCanvasToPage();
+    pageOpenCanvas();
+    fitCanvasToPage();
     refreshFocus();
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onFocusChange);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onFocusChange);
@@ -128,8 +139,8 @@ bool openWindow(int /*width*/, int /*height*/, const char *title)
     web::listenToInput();
 
     char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (browser page, canvas drawn in memory)",
-                  compat::window.width, compat::window.height);
+    std::snprintf(line, sizeof line, "Window: %d x %d opened (browser page, canvas drawn in memory)", page.width,
+                  page.height);
     compat::traceLog(line);
     return true;
 }
@@ -143,6 +154,7 @@ void closeWindow()
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     pageShowClosed();
+    page = Page{};
 }
 
 void setMinimumSize(int /*width*/, int /*height*/)

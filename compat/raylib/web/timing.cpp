@@ -3,7 +3,7 @@
 // backend only reads the clock.
 #include <emscripten/emscripten.h>
 
-#include "../platform.h"
+#include "compat/raylib/platform.h"
 
 namespace platform
 {
