@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/platform.h"
 #include "compat/raylib/web/key_codes.h"
 #include "compat/raylib/web/web.h"
 
