@@ -12,6 +12,7 @@
 #include "compat/raylib/backend.h"
 #include "raylib.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/named_cases.h"
 #include "tests/support/scripted_platform.h"
 
 namespace
@@ -206,16 +207,10 @@ TEST_F(BackendFrames, TheScreenGetsItsClearColourAndTheCanvasCopyUpright)
 
 // The handed pixels are the canvas's, each channel multiplied by the tint (245/255 for RAYWHITE),
 // in the byte order the platform asks for.
-struct OrderCase {
-    const char *name;
+struct OrderCase : testsupport::NamedCase {
     compat::PixelOrder order;
     std::array<int, 4> byteOfChannel; // where red, green, blue and alpha sit in a pixel's bytes
 };
-
-void PrintTo(const OrderCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class PresentedPixels : public BackendFrames, public testing::WithParamInterface<OrderCase>
 {
@@ -246,12 +241,11 @@ TEST_P(PresentedPixels, AreTintedAndInThePlatformsOrder)
 INSTANTIATE_TEST_SUITE_P(Orders, PresentedPixels,
                          testing::Values(OrderCase{"Bgra", compat::PixelOrder::Bgra, {2, 1, 0, 3}},
                                          OrderCase{"Rgba", compat::PixelOrder::Rgba, {0, 1, 2, 3}}),
-                         [](const testing::TestParamInfo<OrderCase> &row) { return std::string(row.param.name); });
+                         testsupport::caseName<OrderCase>);
 
 // What makes the next present whole: anything that moves, resizes or recolours a copy, or a
 // picture that the platform lost; a canvas that only changed rows hands over just those.
-struct WholeCase {
-    const char *name;
+struct WholeCase : testsupport::NamedCase {
     Rectangle source;
     Rectangle dest;
     Color tint;
@@ -259,11 +253,6 @@ struct WholeCase {
     bool lost;
     bool whole;
 };
-
-void PrintTo(const WholeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class NextPresent : public BackendFrames, public testing::WithParamInterface<WholeCase>
 {
@@ -301,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeCase{"NewClearColour", Upright, Placed, RAYWHITE, DARKGRAY, false, true},
                     WholeCase{"Mirrored", Rectangle{0, 0, -Width, -Height}, Placed, RAYWHITE, BLACK, false, true},
                     WholeCase{"PictureLost", Upright, Placed, RAYWHITE, BLACK, true, true}),
-    [](const testing::TestParamInfo<WholeCase> &row) { return std::string(row.param.name); });
+    testsupport::caseName<WholeCase>);
 
 TEST_F(BackendFrames, AMirroredCopyIsPresentedWholeEveryTimeItChanges)
 {
@@ -410,17 +399,11 @@ TEST_F(BackendFrames, StillAndChangedFramesAllocateNothing)
     EXPECT_EQ(testsupport::allocationCount() - before, 0u) << "changed frames";
 }
 
-struct KeyCase {
-    const char *name;
+struct KeyCase : testsupport::NamedCase {
     std::vector<std::pair<int, bool>> events; // between two frames
     bool pressed;
     bool down;
 };
-
-void PrintTo(const KeyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class KeyEvents : public BackendFrames, public testing::WithParamInterface<KeyCase>
 {
@@ -452,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                             true,
                             false},
                     KeyCase{"UpOnly", {{KEY_SPACE, false}}, false, false}),
-    [](const testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.name); });
+    testsupport::caseName<KeyCase>);
 
 TEST(BackendWindow, AWindowThatCannotOpenLeavesNothingReady)
 {
@@ -481,6 +464,7 @@ std::vector<std::string> liveOneWindow()
     note("width", GetScreenWidth());
     note("focused", IsWindowFocused());
     note("pointer x", GetMousePosition().x);
+    note("drawing to a texture", compat::drawingToTexture());
     note("font texture", GetFontDefault().texture.id);
     const RenderTexture2D target = LoadRenderTexture(Width, Height);
     note("target", target.id);
