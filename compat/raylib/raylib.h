@@ -1,14 +1,16 @@
-// The subset of the raylib 5.x/6.x API this program uses, for machines without a system raylib.
+// The subset of the raylib 6.x API this program uses, for machines without a system raylib.
 // Game and shell code see only this header. The backend behind it lives in this folder, in two
 // layers:
-// - shared code, by concern: core_window.cpp (the window's life), core_input.cpp (key and pointer
+// - a shared core, by concern: core_window.cpp (the window's life), core_input.cpp (key and pointer
 //   state), core_frame.cpp (a frame's end: present, pace, poll), shapes.cpp, textures.cpp and
 //   text_draw.cpp (drawing calls, recorded into the open render target's draw list),
-//   draw_list.cpp (rasterised once per changed frame by raster.cpp into pixels in memory), and
-//   text.cpp (fonts, atlas, measuring; also used by the unit tests' stand-in);
-// - a platform, behind platform.h: the window or page, its events, the clock and the wait, and
-//   presenting the finished screen. desktop/ is SDL2 (pixman scales the canvas into the window's
-//   surface); web/ is the browser through emscripten (the canvas goes to the page as an image).
+//   draw_list.cpp (rasterised once per changed frame by raster.cpp into pixels in memory),
+//   screen.cpp (what the window shows, and what a frame must present of it), and text.cpp (fonts,
+//   atlas, measuring; also used by the unit tests' stand-in);
+// - a platform, behind platform.h, which states the whole contract: the window or page, its
+//   events, the clock and the wait, and putting what the core hands it. desktop/ is SDL2 (pixman
+//   scales the canvas into the window's surface); web/ is the browser through emscripten (the
+//   canvas goes to the page as an image).
 // Drawing outside BeginTextureMode supports what the program does there: ClearBackground and
 // DrawTexturePro of its canvas into the window.
 #ifndef VOSTRELIN_COMPAT_RAYLIB_H
