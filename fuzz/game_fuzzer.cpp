@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fake_raylib.h"
-#include "invariants.h"
+#include "tests/soak/invariants.h"
+#include "tests/support/fake_raylib.h"
 
 namespace
 {

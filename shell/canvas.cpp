@@ -1,8 +1,8 @@
-#include "canvas.h"
+#include "shell/canvas.h"
 
 #include <algorithm>
 
-#include "embedded_font.h"
+#include "shell/embedded_font.h"
 
 Font uiFont{};
 

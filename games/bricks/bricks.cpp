@@ -1,11 +1,11 @@
-#include "bricks.h"
+#include "games/bricks/bricks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "canvas.h"
-#include "random.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+#include "shell/random.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "snake.h"
+#include "games/snake/snake.h"
 
 #include <cmath>
 
-#include "canvas.h"
 #include "raylib.h"
+#include "shell/canvas.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "random.h"
 #include "raylib.h"
+#include "shell/random.h"
 
 // The board is 32 x 32 cells of 16 x 16 pixels; the border cells are walls, the 30 x 30 interior
 // is where the snake, the obstacles and the food live.

@@ -1,10 +1,10 @@
-#include "tetromino.h"
+#include "games/tetromino/tetromino.h"
 
 #include <algorithm>
 
-#include "canvas.h"
-#include "random.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+#include "shell/random.h"
 
 using namespace tetromino;
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "random.h"
 #include "raylib.h"
+#include "shell/random.h"
 
 namespace tetromino
 {

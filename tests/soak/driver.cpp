@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "tests/soak/driver.h"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <span>
 
-#include "bricks.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "game_module.h"
-#include "invariants.h"
-#include "random.h"
-#include "shell.h"
-#include "snake.h"
-#include "spy_games.h"
-#include "tetromino.h"
+#include "games/bricks/bricks.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/canvas.h"
+#include "shell/game_module.h"
+#include "shell/random.h"
+#include "shell/shell.h"
+#include "tests/soak/invariants.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/spy_games.h"
 
 namespace
 {

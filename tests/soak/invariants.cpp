@@ -1,4 +1,4 @@
-#include "invariants.h"
+#include "tests/soak/invariants.h"
 
 #include <cmath>
 #include <cstdarg>

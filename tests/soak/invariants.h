@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bricks.h"
-#include "shell.h"
-#include "snake.h"
-#include "tetromino.h"
+#include "games/bricks/bricks.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/shell.h"
 
 // `running`: the last update did not end the game. A game that ended because the snake filled the
 // board has no food left, so the food is only counted while it runs.

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "driver.h"
-#include "fake_raylib.h"
-#include "invariants.h"
-#include "named_cases.h"
+#include "tests/soak/driver.h"
+#include "tests/soak/invariants.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "snake_layout.h"
+#include "tests/support/snake_layout.h"
 
 namespace testsupport
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "snake.h"
+#include "games/snake/snake.h"
 
 namespace testsupport
 {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bricks.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
+#include "games/bricks/bricks.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
