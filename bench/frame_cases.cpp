@@ -11,6 +11,10 @@
 #include "shell/canvas.h"
 #include "tests/support/fake_raylib.h"
 
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
+
 namespace
 {
 constexpr float FrameTime = 1.0f / 144;

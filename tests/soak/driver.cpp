@@ -17,6 +17,10 @@
 #include "tests/support/fake_raylib.h"
 #include "tests/support/spy_games.h"
 
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
+
 namespace
 {
 // ---- the driver's own randomness
@@ -242,7 +246,6 @@ struct Placement {
 // The usual weighing of a stack: removed rows are good; height, holes and bumps are bad.
 double rateWell(const tetromino::Well &well, unsigned removed)
 {
-    using namespace tetromino;
     std::array<int, WellColumns> heights{};
     int holes = 0;
     for (int k = 0; k < WellColumns; ++k) {
@@ -271,7 +274,6 @@ double rateWell(const tetromino::Well &well, unsigned removed)
 // Tries every rotation and column on copies of the state, through the game's own well operations.
 Placement planPlacement(const TetrominoState &state)
 {
-    using namespace tetromino;
     Placement best{state.rotation, state.x};
     double bestRating = -1e9;
     for (std::uint64_t rotation = 0; rotation < RotationCount; ++rotation) {

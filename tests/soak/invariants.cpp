@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
+
 namespace
 {
 [[gnu::format(printf, 1, 2)]] std::string describe(const char *format, ...)
@@ -128,7 +132,6 @@ std::string snakeProblem(const SnakeState &state, bool running)
 
 std::string tetrominoProblem(const TetrominoState &state)
 {
-    using namespace tetromino;
     for (int r = 0; r < WellRows; ++r) {
         if (state.well[r] >= 1024) {
             return describe("well row %d holds 0x%x, beyond the ten columns", r, state.well[r]);

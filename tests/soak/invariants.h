@@ -21,7 +21,7 @@ std::string tetrominoProblem(const TetrominoState &state);
 // What the checks of a frame compare with: the state before the update, within one run of the game.
 struct BricksBefore {
     std::uint32_t points;
-    std::array<std::uint8_t, BrickCount> hitPoints;
+    std::array<std::uint8_t, bricks::BrickCount> hitPoints;
     bool launched;
 };
 BricksBefore bricksBefore(const BricksState &state);

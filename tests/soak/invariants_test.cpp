@@ -13,6 +13,7 @@
 namespace
 {
 
+using namespace snake;
 using testsupport::caseName;
 
 template <typename State> struct Corruption : testsupport::NamedCase {
@@ -138,7 +139,7 @@ TEST(TetrominoInvariants, HoldOnAFreshGameAndAfterRemovedRows)
     EXPECT_EQ(tetrominoProblem(state), "");
     state.well[17] = tetromino::FullRow;
     state.well[16] = tetromino::FullRow;
-    clearFullRows(state);
+    tetromino::clearFullRows(state);
     EXPECT_EQ(tetrominoProblem(state), "");
 }
 

@@ -3,6 +3,8 @@
 namespace testsupport
 {
 
+using namespace snake;
+
 void laySnake(SnakeState &state, const std::vector<CellPos> &tailFirst, CellPos food, Heading heading,
               std::uint64_t headIndex)
 {

@@ -12,7 +12,7 @@
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 using testsupport::sameColour;
 using testsupport::sameRect;

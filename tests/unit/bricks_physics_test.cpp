@@ -12,7 +12,7 @@
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 
 constexpr float Up = 4.712389f;    // 3 pi / 2

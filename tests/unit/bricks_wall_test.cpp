@@ -13,7 +13,7 @@
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 using testsupport::sameRect;
 

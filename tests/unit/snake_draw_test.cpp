@@ -15,7 +15,7 @@
 
 namespace
 {
-
+using namespace snake;
 using testsupport::caseName;
 using testsupport::Down;
 using testsupport::laySnake;
