@@ -1,15 +1,19 @@
-#include "frame_cases.h"
+#include "bench/frame_cases.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "bricks.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "snake.h"
-#include "tetromino.h"
+#include "games/bricks/bricks.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/canvas.h"
+#include "tests/support/fake_raylib.h"
+
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
 
 namespace
 {

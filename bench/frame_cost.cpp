@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "frame_cases.h"
+#include "bench/frame_cases.h"
+#include "shell/canvas.h"
+#include "tests/support/fake_raylib.h"
 
 int main(int argc, char **argv)
 {

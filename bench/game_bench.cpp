@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "frame_cases.h"
+#include "bench/frame_cases.h"
+#include "shell/canvas.h"
+#include "tests/support/fake_raylib.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 // libFuzzer targets over each game's input stream. The fuzzer's bytes become a seed and then,
-// two bytes a frame, the keys that go down or come up and the frame's length; after every frame
-// the game's invariants (the soak test's checks) must hold. A game that ends starts again.
+// two bytes a frame, the keys that go down or come up and the frame's length. The game is played by
+// the soak's loop (tests/soak/game_loop.h): its invariants must hold after its start and after
+// every frame, and a game that ends starts again, with the seed plus the frames played.
 //
 // Build and run (clang with libFuzzer, from Debian's clang and libclang-rt-14-dev):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVOSTRELIN_FUZZ=ON -DVOSTRELIN_TESTS=OFF
@@ -8,15 +9,15 @@
 //   cmake --build build/fuzz -j2 --target fuzzers
 //   build/fuzz/fuzz/fuzz_snake -max_total_time=300 build/fuzz/corpus-snake
 // and likewise fuzz_tetromino and fuzz_bricks.
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <span>
 
-#include "fake_raylib.h"
-#include "invariants.h"
+#include "tests/soak/game_loop.h"
+#include "tests/support/fake_raylib.h"
 
 namespace
 {
@@ -43,9 +44,9 @@ class Input
         return value;
     }
 
-    bool empty() const
+    std::size_t left() const
     {
-        return at_ >= size_;
+        return size_ - at_;
     }
 
   private:
@@ -73,9 +74,9 @@ float frameTime(std::uint8_t code)
 }
 
 // Each set bit flips its key: up keys go down (a press), down keys come up.
-template <std::size_t N> void flipKeys(std::uint8_t bits, const std::array<int, N> &keys)
+void flipKeys(std::uint8_t bits, std::span<const int> keys)
 {
-    for (std::size_t i = 0; i < N && i < 8; ++i) {
+    for (std::size_t i = 0; i < keys.size() && i < 8; ++i) {
         if ((bits >> i & 1u) == 0) {
             continue;
         }
@@ -87,79 +88,50 @@ template <std::size_t N> void flipKeys(std::uint8_t bits, const std::array<int, 
     }
 }
 
-[[noreturn]] void broken(const char *game, std::size_t frame, const std::string &problem)
+// The loop's player: the first eight bytes are the seed, then two bytes a frame (a last odd byte
+// makes a frame too, its length read as 0).
+class FuzzPlayer
 {
-    std::fprintf(stderr, "%s, frame %zu: invariant broken: %s\n", game, frame, problem.c_str());
-    std::abort();
-}
+  public:
+    FuzzPlayer(Input &input, std::span<const int> keys) : input_(input), keys_(keys), seed_(input.word()) {}
 
-void freshMachine()
+    std::uint64_t frames() const
+    {
+        return std::min<std::uint64_t>(MaxFrames, (input_.left() + 1) / 2);
+    }
+
+    std::uint64_t startGame() const
+    {
+        return seed_ + played_;
+    }
+
+    void playFrame(const auto & /*state*/)
+    {
+        ++played_;
+        flipKeys(input_.byte(), keys_);
+        fake::setFrameTime(frameTime(input_.byte()));
+    }
+
+    void frameDone(const auto & /*state*/, const auto & /*before*/, bool /*over*/, std::uint64_t /*gameFrame*/) {}
+
+  private:
+    Input &input_;
+    std::span<const int> keys_;
+    std::uint64_t seed_;
+    std::uint64_t played_ = 0;
+};
+
+template <typename State, typename Before> void fuzz(const PlayedGame<State, Before> &game, Input &input)
 {
+    static State state;
     fake::reset();
     fake::setRecording(false); // the games still draw every frame; nothing is kept
-}
-
-[[maybe_unused]] void fuzzSnake(Input &input)
-{
-    static SnakeState state;
-    constexpr std::array<int, 4> keys{KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
-    const std::uint64_t seedValue = input.word();
-    snakeInitWithSeed(state, seedValue);
-    for (std::size_t frame = 1; frame <= MaxFrames && !input.empty(); ++frame) {
-        flipKeys(input.byte(), keys);
-        fake::setFrameTime(frameTime(input.byte()));
-        const bool over = snakeUpdate(state);
-        snakeDraw(state);
-        if (const std::string problem = snakeProblem(state, !over); !problem.empty()) {
-            broken("snake", frame, problem);
-        }
-        fake::endFrame();
-        if (over) {
-            snakeInitWithSeed(state, seedValue + frame);
-        }
-    }
-}
-
-[[maybe_unused]] void fuzzTetromino(Input &input)
-{
-    static TetrominoState state;
-    constexpr std::array<int, 6> keys{KEY_SPACE, KEY_A, KEY_D, KEY_LEFT, KEY_RIGHT, KEY_DOWN};
-    const std::uint64_t seedValue = input.word();
-    tetrominoInitWithSeed(state, seedValue);
-    for (std::size_t frame = 1; frame <= MaxFrames && !input.empty(); ++frame) {
-        flipKeys(input.byte(), keys);
-        fake::setFrameTime(frameTime(input.byte()));
-        const bool over = tetrominoUpdate(state);
-        tetrominoDraw(state);
-        if (const std::string problem = tetrominoProblem(state); !problem.empty()) {
-            broken("tetromino", frame, problem);
-        }
-        fake::endFrame();
-        if (over) {
-            tetrominoInitWithSeed(state, seedValue + frame);
-        }
-    }
-}
-
-[[maybe_unused]] void fuzzBricks(Input &input)
-{
-    static BricksState state;
-    constexpr std::array<int, 3> keys{KEY_LEFT, KEY_RIGHT, KEY_SPACE};
-    const std::uint64_t seedValue = input.word();
-    bricksInitWithSeed(state, seedValue);
-    for (std::size_t frame = 1; frame <= MaxFrames && !input.empty(); ++frame) {
-        flipKeys(input.byte(), keys);
-        fake::setFrameTime(frameTime(input.byte()));
-        const BricksBefore before = bricksBefore(state);
-        const bool over = bricksUpdate(state);
-        bricksDraw(state);
-        if (const std::string problem = bricksProblem(state, before, over); !problem.empty()) {
-            broken("bricks", frame, problem);
-        }
-        fake::endFrame();
-        if (over) {
-            bricksInitWithSeed(state, seedValue + frame);
-        }
+    FuzzPlayer player(input, game.keys);
+    const PlayReport report = playGames(game, state, player.frames(), player);
+    if (!report.problem.empty()) {
+        std::fprintf(stderr, "%s, frame %llu: invariant broken: %s\n", game.name,
+                     static_cast<unsigned long long>(report.frames), report.problem.c_str());
+        std::abort();
     }
 }
 
@@ -167,14 +139,13 @@ void freshMachine()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    freshMachine();
     Input input(data, size);
 #if defined(FUZZ_SNAKE)
-    fuzzSnake(input);
+    fuzz(SnakeGame, input);
 #elif defined(FUZZ_TETROMINO)
-    fuzzTetromino(input);
+    fuzz(TetrominoGame, input);
 #elif defined(FUZZ_BRICKS)
-    fuzzBricks(input);
+    fuzz(BricksGame, input);
 #else
 #error "choose the game with FUZZ_SNAKE, FUZZ_TETROMINO or FUZZ_BRICKS"
 #endif

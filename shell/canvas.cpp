@@ -1,8 +1,8 @@
-#include "canvas.h"
+#include "shell/canvas.h"
 
 #include <algorithm>
 
-#include "embedded_font.h"
+#include "shell/embedded_font.h"
 
 Font uiFont{};
 
@@ -48,7 +48,9 @@ void presentCanvas(const Canvas &canvas)
     const Rectangle r = letterboxRect();
     BeginDrawing();
     ClearBackground(BLACK);
-    // Render textures are stored bottom-up; the negative source height shows the canvas upright.
+    // raylib's convention: a render texture drawn with a negative source height appears upright (a
+    // system raylib stores it bottom-up; the bundled backend stores it top-down and keeps the
+    // convention).
     DrawTexturePro(canvas.target.texture, Rectangle{0, 0, CanvasWidth, -CanvasHeight}, r, Vector2{0, 0}, 0, RAYWHITE);
     EndDrawing();
 }

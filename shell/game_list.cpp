@@ -1,8 +1,8 @@
-#include "bricks.h"
-#include "game_module.h"
-#include "pills.h"
-#include "snake.h"
-#include "tetromino.h"
+#include "games/bricks/bricks.h"
+#include "games/pills/pills.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/game_module.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "game_module.h"
-#include "shell.h"
+#include "shell/game_module.h"
+#include "shell/shell.h"
 
 int main()
 {

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "shell/random.h"
 
 #include <chrono>
 

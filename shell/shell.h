@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "canvas.h"
-#include "game_module.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+#include "shell/game_module.h"
 
 enum class ShellState : std::uint8_t { Menu = 0, Playing = 1, GameOver = 2, Paused = 3 };
 

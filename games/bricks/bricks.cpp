@@ -1,11 +1,13 @@
-#include "bricks.h"
+#include "games/bricks/bricks.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "canvas.h"
-#include "random.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+#include "shell/random.h"
+
+using namespace bricks;
 
 namespace
 {
@@ -307,6 +309,8 @@ bool bricksUpdate(BricksState &state)
     return brickStep(state);
 }
 
+namespace bricks
+{
 bool brickStep(BricksState &state)
 {
     bool standing = false;
@@ -333,6 +337,7 @@ float paddleBounceAngle(float centreX, Rectangle paddleRect)
     offset = std::max(offset, -1.0f);
     return (offset + 1) * 0.5f * ThirdPi + FourThirdsPi;
 }
+} // namespace bricks
 
 void bricksDraw(const BricksState &state)
 {

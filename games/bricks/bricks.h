@@ -8,6 +8,10 @@
 
 #include "raylib.h"
 
+// The game's own types and constants; the state record and the module functions, which the game
+// table names, are global.
+namespace bricks
+{
 inline constexpr int BrickColumns = 14;
 inline constexpr int BrickRows = 8;
 inline constexpr std::size_t BrickCount = static_cast<std::size_t>(BrickColumns) * BrickRows;
@@ -30,15 +34,16 @@ struct Brick {
     Rectangle rect;
     std::uint8_t hitPoints; // 0 once destroyed
 };
+} // namespace bricks
 
 struct BricksState {
     std::uint32_t points;
     float time; // seconds with the ball in play
-    Paddle paddle;
-    Ball ball;
-    std::array<Brick, BrickCount> bricks; // row by row from the top, left to right
-    std::uint16_t lives;                  // the ball in play included
-    bool launched;                        // false while the ball rests on the paddle and the player aims
+    bricks::Paddle paddle;
+    bricks::Ball ball;
+    std::array<bricks::Brick, bricks::BrickCount> bricks; // row by row from the top, left to right
+    std::uint16_t lives;                                  // the ball in play included
+    bool launched; // false while the ball rests on the paddle and the player aims
 };
 
 // A new game: the paddle and the ball at rest in the middle, three balls, and a wall whose hit
@@ -50,11 +55,14 @@ void bricksInitWithSeed(BricksState &state, std::uint64_t seedValue);
 // One frame; true once the game is over.
 bool bricksUpdate(BricksState &state);
 
+void bricksDraw(const BricksState &state);
+const char *bricksStatusText(const BricksState &state);
+
+namespace bricks
+{
 // The last step of an update in play: hits at most one brick; true when the wall is cleared.
 bool brickStep(BricksState &state);
 
 // The direction the paddle sends a ball whose centre is at centreX: 30 degrees either side of up.
 float paddleBounceAngle(float centreX, Rectangle paddleRect);
-
-void bricksDraw(const BricksState &state);
-const char *bricksStatusText(const BricksState &state);
+} // namespace bricks

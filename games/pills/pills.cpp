@@ -1,7 +1,7 @@
-#include "pills.h"
+#include "games/pills/pills.h"
 
-#include "canvas.h"
 #include "raylib.h"
+#include "shell/canvas.h"
 
 void pillsInit(PillsState &state)
 {

@@ -1,9 +1,11 @@
-#include "snake.h"
+#include "games/snake/snake.h"
 
 #include <cmath>
 
-#include "canvas.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+
+using namespace snake;
 
 namespace
 {
@@ -81,7 +83,113 @@ void drawCell(CellPos cell, Color color)
     DrawRectangle(CellSize * cell.x, CellSize * cell.y, CellSize, CellSize, color);
 }
 
+// A uniformly random Empty interior cell; there must be one (emptyCells > 0).
+CellPos randomFreeCell(SnakeState &state)
+{
+    for (;;) {
+        const auto x = static_cast<std::uint16_t>(randomRange(state.random, 1, LastCell));
+        const auto y = static_cast<std::uint16_t>(randomRange(state.random, 1, LastCell));
+        if (cellAt(state, CellPos{x, y}) == SnakeCell::Empty) {
+            return CellPos{x, y};
+        }
+    }
+}
+
+void placeFood(SnakeState &state)
+{
+    setCell(state, randomFreeCell(state), SnakeCell::Food);
+    --state.emptyCells;
+}
+
+// The head on `cell`, lengthened by `stretch` pixels in the direction of motion.
+void drawHead(const SnakeState &state, CellPos cell, int stretch)
+{
+    const int x = CellSize * cell.x;
+    const int y = CellSize * cell.y;
+    const Heading d = state.direction;
+    if (d.dx > 0) {
+        DrawRectangle(x, y, CellSize + stretch, CellSize, DARKPURPLE);
+    } else if (d.dx < 0) {
+        DrawRectangle(x - stretch, y, CellSize + stretch, CellSize, DARKPURPLE);
+    } else if (d.dy > 0) {
+        DrawRectangle(x, y, CellSize, CellSize + stretch, DARKPURPLE);
+    } else if (d.dy < 0) {
+        DrawRectangle(x, y - stretch, CellSize, CellSize + stretch, DARKPURPLE);
+    } else {
+        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
+    }
+}
+
+// The tail, shortened by `stretch` pixels toward the next segment.
+void drawTail(const SnakeState &state, int stretch)
+{
+    const std::uint64_t t = tailIndex(state);
+    const CellPos tail = state.body[t];
+    const int x = CellSize * tail.x;
+    const int y = CellSize * tail.y;
+    // The tail will not move at the coming step, or has just stayed behind after a meal.
+    if (state.ateFood || checkNextCell(state) == StepOutcome::Eat) {
+        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
+        return;
+    }
+    const CellPos next = state.body[(t + 1) % RingSize];
+    if (next.x > tail.x) {
+        DrawRectangle(x + stretch, y, CellSize - stretch, CellSize, DARKPURPLE);
+    } else if (next.x < tail.x) {
+        DrawRectangle(x, y, CellSize - stretch, CellSize, DARKPURPLE);
+    } else if (next.y > tail.y) {
+        DrawRectangle(x, y + stretch, CellSize, CellSize - stretch, DARKPURPLE);
+    } else if (next.y < tail.y) {
+        DrawRectangle(x, y, CellSize, CellSize - stretch, DARKPURPLE);
+    } else {
+        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
+    }
+}
+
 } // namespace
+
+namespace snake
+{
+void pushTurn(TurnQueue &turns, std::uint32_t key)
+{
+    if (turns.count < SnakeTurnQueueSize) {
+        turns.keys[turns.count] = key;
+        ++turns.count;
+        return;
+    }
+    turns.keys[0] = turns.keys[1];
+    turns.keys[1] = turns.keys[2];
+    turns.keys[2] = key;
+}
+
+std::uint32_t popTurn(TurnQueue &turns)
+{
+    if (turns.count == 0) {
+        return KEY_NULL;
+    }
+    const std::uint32_t key = turns.keys[0];
+    turns.keys[0] = turns.keys[1];
+    turns.keys[1] = turns.keys[2];
+    --turns.count;
+    return key;
+}
+
+StepOutcome checkNextCell(const SnakeState &state)
+{
+    const CellPos target = ahead(state.head, state.direction);
+    if (!onBoard(target)) {
+        return StepOutcome::Blocked;
+    }
+    switch (cellAt(state, target)) {
+    case SnakeCell::Empty:
+        return StepOutcome::Free;
+    case SnakeCell::Food:
+        return StepOutcome::Eat;
+    default:
+        return StepOutcome::Blocked;
+    }
+}
+} // namespace snake
 
 void snakeInit(SnakeState &state)
 {
@@ -125,63 +233,6 @@ void snakeInitWithSeed(SnakeState &state, std::uint64_t seedValue)
     setCell(state, StartCell, SnakeCell::Body);
 
     placeFood(state);
-}
-
-void pushTurn(TurnQueue &turns, std::uint32_t key)
-{
-    if (turns.count < SnakeTurnQueueSize) {
-        turns.keys[turns.count] = key;
-        ++turns.count;
-        return;
-    }
-    turns.keys[0] = turns.keys[1];
-    turns.keys[1] = turns.keys[2];
-    turns.keys[2] = key;
-}
-
-std::uint32_t popTurn(TurnQueue &turns)
-{
-    if (turns.count == 0) {
-        return KEY_NULL;
-    }
-    const std::uint32_t key = turns.keys[0];
-    turns.keys[0] = turns.keys[1];
-    turns.keys[1] = turns.keys[2];
-    --turns.count;
-    return key;
-}
-
-StepOutcome checkNextCell(const SnakeState &state)
-{
-    const CellPos target = ahead(state.head, state.direction);
-    if (!onBoard(target)) {
-        return StepOutcome::Blocked;
-    }
-    switch (cellAt(state, target)) {
-    case SnakeCell::Empty:
-        return StepOutcome::Free;
-    case SnakeCell::Food:
-        return StepOutcome::Eat;
-    default:
-        return StepOutcome::Blocked;
-    }
-}
-
-CellPos randomFreeCell(SnakeState &state)
-{
-    for (;;) {
-        const auto x = static_cast<std::uint16_t>(randomRange(state.random, 1, LastCell));
-        const auto y = static_cast<std::uint16_t>(randomRange(state.random, 1, LastCell));
-        if (cellAt(state, CellPos{x, y}) == SnakeCell::Empty) {
-            return CellPos{x, y};
-        }
-    }
-}
-
-void placeFood(SnakeState &state)
-{
-    setCell(state, randomFreeCell(state), SnakeCell::Food);
-    --state.emptyCells;
 }
 
 bool snakeUpdate(SnakeState &state)
@@ -261,49 +312,6 @@ bool snakeUpdate(SnakeState &state)
         }
     }
     return false;
-}
-
-void drawHead(const SnakeState &state, CellPos cell, int stretch)
-{
-    const int x = CellSize * cell.x;
-    const int y = CellSize * cell.y;
-    const Heading d = state.direction;
-    if (d.dx > 0) {
-        DrawRectangle(x, y, CellSize + stretch, CellSize, DARKPURPLE);
-    } else if (d.dx < 0) {
-        DrawRectangle(x - stretch, y, CellSize + stretch, CellSize, DARKPURPLE);
-    } else if (d.dy > 0) {
-        DrawRectangle(x, y, CellSize, CellSize + stretch, DARKPURPLE);
-    } else if (d.dy < 0) {
-        DrawRectangle(x, y - stretch, CellSize, CellSize + stretch, DARKPURPLE);
-    } else {
-        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
-    }
-}
-
-void drawTail(const SnakeState &state, int stretch)
-{
-    const std::uint64_t t = tailIndex(state);
-    const CellPos tail = state.body[t];
-    const int x = CellSize * tail.x;
-    const int y = CellSize * tail.y;
-    // The tail will not move at the coming step, or has just stayed behind after a meal.
-    if (state.ateFood || checkNextCell(state) == StepOutcome::Eat) {
-        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
-        return;
-    }
-    const CellPos next = state.body[(t + 1) % RingSize];
-    if (next.x > tail.x) {
-        DrawRectangle(x + stretch, y, CellSize - stretch, CellSize, DARKPURPLE);
-    } else if (next.x < tail.x) {
-        DrawRectangle(x, y, CellSize - stretch, CellSize, DARKPURPLE);
-    } else if (next.y > tail.y) {
-        DrawRectangle(x, y + stretch, CellSize, CellSize - stretch, DARKPURPLE);
-    } else if (next.y < tail.y) {
-        DrawRectangle(x, y, CellSize, CellSize - stretch, DARKPURPLE);
-    } else {
-        DrawRectangle(x, y, CellSize, CellSize, DARKPURPLE);
-    }
 }
 
 void snakeDraw(const SnakeState &state)

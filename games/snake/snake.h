@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "random.h"
 #include "raylib.h"
+#include "shell/random.h"
 
+// The game's own types and constants; the state record and the module functions, which the game
+// table names, are global.
+namespace snake
+{
 // The board is 32 x 32 cells of 16 x 16 pixels; the border cells are walls, the 30 x 30 interior
 // is where the snake, the obstacles and the food live.
 inline constexpr std::size_t SnakeBoardSize = 32;
@@ -47,25 +51,26 @@ struct TurnQueue {
     std::uint64_t count;
     std::array<std::uint32_t, SnakeTurnQueueSize> keys;
 };
+} // namespace snake
 
 struct SnakeState {
-    TurnQueue turns;
+    snake::TurnQueue turns;
     RandomSource random;
     std::uint64_t length;    // segments, head included
     std::uint64_t headIndex; // of the head in `body`
     std::uint32_t points;
-    float time;         // seconds of play since the first arrow key
-    float stepProgress; // seconds accumulated toward the next step
-    float stepInterval; // seconds per step
-    float stepSpeed;    // pixels per second the head is drawn advancing: 16 / stepInterval
-    Vector2 headOffset; // pixels the head has advanced toward its next cell in this step
-    Heading direction;  // set by the first arrow key; meaningless before it
-    CellPos head;       // always body[headIndex]
+    float time;               // seconds of play since the first arrow key
+    float stepProgress;       // seconds accumulated toward the next step
+    float stepInterval;       // seconds per step
+    float stepSpeed;          // pixels per second the head is drawn advancing: 16 / stepInterval
+    Vector2 headOffset;       // pixels the head has advanced toward its next cell in this step
+    snake::Heading direction; // set by the first arrow key; meaningless before it
+    snake::CellPos head;      // always body[headIndex]
     // A ring, so that a step writes the head and clears the tail without moving the body:
     // body[(headIndex - k) mod 900] is the k-th segment behind the head, for k < length.
-    std::array<CellPos, SnakeInteriorCells> body;
+    std::array<snake::CellPos, snake::SnakeInteriorCells> body;
     // grid[x][y], stored column by column.
-    std::array<std::array<SnakeCell, SnakeBoardSize>, SnakeBoardSize> grid;
+    std::array<std::array<snake::SnakeCell, snake::SnakeBoardSize>, snake::SnakeBoardSize> grid;
     bool ateFood; // the most recent step ate the food
     bool started; // the first arrow key has been taken
     // Empty interior cells left, so that a full board is known without searching it.
@@ -84,18 +89,12 @@ const char *snakeStatusText(const SnakeState &state);
 // board, so a harness or a test can replay a game.
 void snakeInitWithSeed(SnakeState &state, std::uint64_t seedValue);
 
+namespace snake
+{
 // The turn queue: a full queue drops its oldest key; popTurn gives KEY_NULL when it is empty.
 void pushTurn(TurnQueue &turns, std::uint32_t key);
 std::uint32_t popTurn(TurnQueue &turns);
 
 // What lies one cell ahead of the head in the current direction.
 StepOutcome checkNextCell(const SnakeState &state);
-
-// A uniformly random Empty interior cell; there must be one (emptyCells > 0).
-CellPos randomFreeCell(SnakeState &state);
-void placeFood(SnakeState &state);
-
-// The head on `cell`, lengthened by `stretch` pixels in the direction of motion.
-void drawHead(const SnakeState &state, CellPos cell, int stretch);
-// The tail, shortened by `stretch` pixels toward the next segment.
-void drawTail(const SnakeState &state, int stretch);
+} // namespace snake

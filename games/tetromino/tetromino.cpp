@@ -1,10 +1,10 @@
-#include "tetromino.h"
+#include "games/tetromino/tetromino.h"
 
 #include <algorithm>
 
-#include "canvas.h"
-#include "random.h"
 #include "raylib.h"
+#include "shell/canvas.h"
+#include "shell/random.h"
 
 using namespace tetromino;
 
@@ -140,8 +140,25 @@ bool lock(TetrominoState &state)
     spawnPiece(state);
     return false;
 }
+
+// One rotation of a piece, its box's top left corner at (px, py) in canvas pixels.
+void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour)
+{
+    const PieceBox &box = shape.rotations[rotation];
+    for (int i = 0; i < BoxSize; ++i) {
+        for (int j = 0; j < BoxSize; ++j) {
+            if (cellSet(box[i], j)) {
+                DrawRectangleRec(Rectangle{px + static_cast<float>(CellSize * j), py + static_cast<float>(CellSize * i),
+                                           CellSize, CellSize},
+                                 colour);
+            }
+        }
+    }
+}
 } // namespace
 
+namespace tetromino
+{
 void computeBounds(TetrominoState &state)
 {
     const PieceBox &box = currentBox(state);
@@ -289,6 +306,7 @@ void spawnPiece(TetrominoState &state)
     } while ((pieceTable[k].id & 7u) == (state.piece.id & 7u));
     state.nextPiece = pieceTable[k];
 }
+} // namespace tetromino
 
 void tetrominoInit(TetrominoState &state)
 {
@@ -344,20 +362,6 @@ bool tetrominoUpdate(TetrominoState &state)
         state.fallProgress -= 1.0f;
     }
     return state.well[0] != 0;
-}
-
-void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour)
-{
-    const PieceBox &box = shape.rotations[rotation];
-    for (int i = 0; i < BoxSize; ++i) {
-        for (int j = 0; j < BoxSize; ++j) {
-            if (cellSet(box[i], j)) {
-                DrawRectangleRec(Rectangle{px + static_cast<float>(CellSize * j), py + static_cast<float>(CellSize * i),
-                                           CellSize, CellSize},
-                                 colour);
-            }
-        }
-    }
 }
 
 void tetrominoDraw(const TetrominoState &state)

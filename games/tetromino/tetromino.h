@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "random.h"
 #include "raylib.h"
+#include "shell/random.h"
 
+// The game's own types and constants; the state record and the module functions, which the game
+// table names, are global.
 namespace tetromino
 {
 // Positions are canvas cells of 16 x 16 pixels. The well occupies canvas columns 11 to 20 and
@@ -29,15 +31,14 @@ using Well = std::array<std::uint16_t, WellRows>;
 
 // A 4 x 4 box as one byte per row, top row first; bit 3 is the leftmost column, bit 0 the rightmost.
 using PieceBox = std::array<std::uint8_t, BoxSize>;
-} // namespace tetromino
 
 struct PieceShape {
     std::uint8_t id;
     // Rotation r + 1 is rotation r turned a quarter clockwise.
-    std::array<tetromino::PieceBox, tetromino::RotationCount> rotations;
+    std::array<PieceBox, RotationCount> rotations;
 };
 
-inline constexpr std::array<PieceShape, tetromino::PieceCount> pieceTable{{
+inline constexpr std::array<PieceShape, PieceCount> pieceTable{{
     {0, {{{0x00, 0x00, 0x0F, 0x00}, {0x04, 0x04, 0x04, 0x04}, {0x00, 0x00, 0x0F, 0x00}, {0x04, 0x04, 0x04, 0x04}}}},
     {1, {{{0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}, {0x00, 0x00, 0x06, 0x06}}}},
     {2, {{{0x00, 0x00, 0x0E, 0x04}, {0x00, 0x04, 0x0C, 0x04}, {0x00, 0x04, 0x0E, 0x00}, {0x00, 0x04, 0x06, 0x04}}}},
@@ -55,13 +56,14 @@ struct PieceBounds {
     std::int16_t minCol;
     std::int16_t maxCol;
 };
+} // namespace tetromino
 
 struct TetrominoState {
-    std::uint64_t rotation; // 0 to 3
-    std::int16_t x;         // canvas column of the box's left edge
-    std::int16_t y;         // canvas row of the box's top edge
-    PieceBounds bounds;     // of `rotation` of `piece`
-    PieceShape piece;
+    std::uint64_t rotation;        // 0 to 3
+    std::int16_t x;                // canvas column of the box's left edge
+    std::int16_t y;                // canvas row of the box's top edge
+    tetromino::PieceBounds bounds; // of `rotation` of `piece`
+    tetromino::PieceShape piece;
     RandomSource random;
     std::uint32_t points;
     std::uint32_t rows; // removed so far
@@ -71,29 +73,33 @@ struct TetrominoState {
     float repeatTimer;  // seconds an arrow has been held since the last move it caused
     tetromino::Well well;
     bool started; // false until Space begins the game
-    PieceShape nextPiece;
+    tetromino::PieceShape nextPiece;
 };
 
+// Module functions: tetrominoInit seeds the game's generator from the wall clock;
+// tetrominoInitWithSeed is the same with the clock's reading given, so that the same seed brings
+// the same pieces.
+void tetrominoInit(TetrominoState &state);
+void tetrominoInitWithSeed(TetrominoState &state, std::uint64_t seedValue);
+bool tetrominoUpdate(TetrominoState &state);
+void tetrominoDraw(const TetrominoState &state);
+const char *tetrominoHelpText(const TetrominoState &state);
+const char *tetrominoStatusText(const TetrominoState &state);
+
+namespace tetromino
+{
 // The well: every operation reads the falling piece from the state.
 void computeBounds(TetrominoState &state);
 // The one-column push that brings the piece back inside the side walls: +1, -1 or 0.
 std::int16_t sideOverflow(const TetrominoState &state);
 // Floor, side walls and filled cells; rows of the piece above the well are not tested.
-bool collides(const TetrominoState &state, const tetromino::Well &well);
-bool shiftBlocked(TetrominoState &state, std::int16_t dx, const tetromino::Well &well);
-bool fallBlocked(TetrominoState &state, const tetromino::Well &well);
+bool collides(const TetrominoState &state, const Well &well);
+bool shiftBlocked(TetrominoState &state, std::int16_t dx, const Well &well);
+bool fallBlocked(TetrominoState &state, const Well &well);
 void lockPiece(TetrominoState &state);
 void clearFullRows(TetrominoState &state);
 
-// The rules. tetrominoInit seeds the game's generator from the wall clock; tetrominoInitWithSeed
-// is the same with the clock's reading given, so that the same seed brings the same pieces.
+// The next piece (before the start key, a random one) comes in at the top of the well, and a next
+// piece other than it is drawn.
 void spawnPiece(TetrominoState &state);
-void tetrominoInit(TetrominoState &state);
-void tetrominoInitWithSeed(TetrominoState &state, std::uint64_t seedValue);
-bool tetrominoUpdate(TetrominoState &state);
-
-// Drawing and texts.
-void tetrominoDraw(const TetrominoState &state);
-void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour);
-const char *tetrominoHelpText(const TetrominoState &state);
-const char *tetrominoStatusText(const TetrominoState &state);
+} // namespace tetromino

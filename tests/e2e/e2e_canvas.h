@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "x11_session.h"
+#include "tests/e2e/x11_session.h"
 
 namespace e2e
 {

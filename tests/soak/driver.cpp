@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "tests/soak/driver.h"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <span>
 
-#include "bricks.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "game_module.h"
-#include "invariants.h"
-#include "random.h"
-#include "shell.h"
-#include "snake.h"
-#include "spy_games.h"
-#include "tetromino.h"
+#include "games/bricks/bricks.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/canvas.h"
+#include "shell/game_module.h"
+#include "shell/random.h"
+#include "shell/shell.h"
+#include "tests/soak/invariants.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/spy_games.h"
+
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
 
 namespace
 {
@@ -104,50 +108,6 @@ struct QuietStage {
     QuietStage &operator=(const QuietStage &) = delete;
 };
 
-// How the game being played is played, drawn anew at each start.
-struct Round {
-    std::uint64_t frame = 0; // of this game, counted from its start
-    unsigned activity = 0;
-    bool piloted = false;
-    bool rough = true;
-};
-
-// Starts a round: the last game's keys come up, and the new game's seed is drawn, then how it is
-// played. Gives the seed.
-std::uint64_t startRound(Round &round, SoakReport &report, RandomSource &random, std::span<const int> keys)
-{
-    releaseAll(keys);
-    const std::uint64_t gameSeed = nextWord(random);
-    ++report.games;
-    round.frame = 0;
-    round.activity = pickActivity(random);
-    round.piloted = chance(random, 50);
-    round.rough = chance(random, 50);
-    return gameSeed;
-}
-
-// The next frame's length, and the keys of a scripted game. True when the game is piloted, so
-// that its pilot chooses the keys instead.
-bool nextFrame(Round &round, RandomSource &random, std::span<const int> keys)
-{
-    ++round.frame;
-    fake::setFrameTime(frameTime(random, round.rough));
-    if (!round.piloted) {
-        scriptKeys(random, keys, round.activity);
-    }
-    return round.piloted;
-}
-
-bool broken(SoakReport &report, std::uint64_t gameFrame, std::string problem)
-{
-    if (problem.empty()) {
-        return false;
-    }
-    report.problem = std::move(problem);
-    report.gameFrame = gameFrame;
-    return true;
-}
-
 std::string statsLine(const char *format, unsigned long long a, unsigned long long b)
 {
     char text[128];
@@ -156,8 +116,6 @@ std::string statsLine(const char *format, unsigned long long a, unsigned long lo
 }
 
 // ---- Snake
-
-constexpr std::array<int, 4> ArrowKeys{KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
 
 bool snakeMayEnter(const SnakeState &state, int x, int y)
 {
@@ -185,7 +143,7 @@ int arrowFor(int dx, int dy)
 void pilotSnake(const SnakeState &state, RandomSource &random)
 {
     if (!state.started) {
-        fake::tap(ArrowKeys[randomRange(random, 0, ArrowKeys.size())]);
+        fake::tap(SnakeKeys[randomRange(random, 0, SnakeKeys.size())]);
         return;
     }
     if (state.turns.count != 0) {
@@ -232,8 +190,6 @@ void pilotSnake(const SnakeState &state, RandomSource &random)
 
 // ---- Tetromino Drop
 
-constexpr std::array<int, 6> TetrominoKeys{KEY_SPACE, KEY_A, KEY_D, KEY_LEFT, KEY_RIGHT, KEY_DOWN};
-
 struct Placement {
     std::uint64_t rotation = 0;
     std::int16_t x = 0;
@@ -242,7 +198,6 @@ struct Placement {
 // The usual weighing of a stack: removed rows are good; height, holes and bumps are bad.
 double rateWell(const tetromino::Well &well, unsigned removed)
 {
-    using namespace tetromino;
     std::array<int, WellColumns> heights{};
     int holes = 0;
     for (int k = 0; k < WellColumns; ++k) {
@@ -271,7 +226,6 @@ double rateWell(const tetromino::Well &well, unsigned removed)
 // Tries every rotation and column on copies of the state, through the game's own well operations.
 Placement planPlacement(const TetrominoState &state)
 {
-    using namespace tetromino;
     Placement best{state.rotation, state.x};
     double bestRating = -1e9;
     for (std::uint64_t rotation = 0; rotation < RotationCount; ++rotation) {
@@ -340,8 +294,6 @@ void pilotTetromino(const TetrominoState &state, TetrominoPilot &pilot, RandomSo
 
 // ---- Bricks & Paddle
 
-constexpr std::array<int, 3> BricksKeys{KEY_LEFT, KEY_RIGHT, KEY_SPACE};
-
 // Keeps the paddle under the ball, so that the ball stays in play long enough to reach the wall,
 // meeting it off centre by an amount drawn at each bounce, so that the ball goes up at varied angles.
 struct BricksPilot {
@@ -370,119 +322,218 @@ void pilotBricks(const BricksState &state, BricksPilot &pilot, RandomSource &ran
     }
 }
 
+// ---- the soak's player, over the one loop of game_loop.h
+
+// How the soak plays a game: at each start the last game's keys come up, and the new game's seed is
+// drawn, then how busy the fingers are, whether a pilot steers and whether the frames are rough.
+// `Soak` is the game's pilot and tally.
+template <typename Soak> class SoakPlayer
+{
+  public:
+    SoakPlayer(std::span<const int> keys, RandomSource random, Soak &soak) : keys_(keys), random_(random), soak_(soak)
+    {
+    }
+
+    std::uint64_t startGame()
+    {
+        releaseAll(keys_);
+        const std::uint64_t gameSeed = nextWord(random_);
+        activity_ = pickActivity(random_);
+        piloted_ = chance(random_, 50);
+        rough_ = chance(random_, 50);
+        soak_.start();
+        return gameSeed;
+    }
+
+    template <typename State> void playFrame(const State &state)
+    {
+        fake::setFrameTime(frameTime(random_, rough_));
+        if (piloted_) {
+            soak_.steer(state, random_);
+        } else {
+            scriptKeys(random_, keys_, activity_);
+        }
+    }
+
+    template <typename State, typename Before>
+    void frameDone(const State &state, const Before &before, bool over, std::uint64_t gameFrame)
+    {
+        soak_.count(state, before, over, gameFrame);
+    }
+
+  private:
+    std::span<const int> keys_;
+    RandomSource random_;
+    Soak &soak_;
+    unsigned activity_ = 0;
+    bool piloted_ = false;
+    bool rough_ = true;
+};
+
+// One game's soak run; `stream` keeps its randomness apart from the other games'.
+template <typename State, typename Before, typename Soak>
+SoakReport soakGame(const PlayedGame<State, Before> &game, std::uint64_t seedValue, std::uint64_t stream,
+                    std::uint64_t frames, Soak soak)
+{
+    QuietStage stage;
+    State state{};
+    SoakPlayer<Soak> player(game.keys, driverRandom(seedValue, stream), soak);
+    SoakReport report{playGames(game, state, frames, player), {}};
+    report.stats = soak.stats();
+    return report;
+}
+
+// Snake in the soak: its pilot, and its tally of the longest snake and the longest game.
+struct SnakeSoak {
+    void start() {}
+    void steer(const SnakeState &state, RandomSource &random)
+    {
+        pilotSnake(state, random);
+    }
+    void count(const SnakeState &state, NothingBefore /*before*/, bool /*over*/, std::uint64_t gameFrame)
+    {
+        longest = std::max<std::uint64_t>(longest, state.length);
+        longestGame = std::max(longestGame, gameFrame);
+    }
+    std::string stats() const
+    {
+        return statsLine("longest snake %llu, longest game %llu frames", longest, longestGame);
+    }
+
+    std::uint64_t longest = 0;
+    std::uint64_t longestGame = 0;
+};
+
+// Tetromino Drop in the soak: its pilot, new for every game, and its tally of the rows removed in
+// all and in the best game.
+struct TetrominoSoak {
+    void start()
+    {
+        pilot = TetrominoPilot{};
+        gameRows = 0;
+    }
+    void steer(const TetrominoState &state, RandomSource &random)
+    {
+        fake::release(KEY_DOWN);
+        pilotTetromino(state, pilot, random);
+    }
+    void count(const TetrominoState &state, NothingBefore /*before*/, bool /*over*/, std::uint64_t /*gameFrame*/)
+    {
+        rows += state.rows - gameRows;
+        gameRows = state.rows;
+        mostRows = std::max<std::uint64_t>(mostRows, state.rows);
+    }
+    std::string stats() const
+    {
+        return statsLine("%llu rows removed, at most %llu in one game", rows, mostRows);
+    }
+
+    TetrominoPilot pilot;
+    std::uint64_t rows = 0;
+    std::uint64_t mostRows = 0;
+    std::uint32_t gameRows = 0; // of the game being played, so far
+};
+
+// Bricks & Paddle in the soak: its pilot, whose aim carries over from one game to the next, and its
+// tally of the hit points knocked off and the walls cleared.
+struct BricksSoak {
+    void start() {}
+    void steer(const BricksState &state, RandomSource &random)
+    {
+        pilotBricks(state, pilot, random);
+    }
+    void count(const BricksState &state, const BricksBefore &before, bool over, std::uint64_t /*gameFrame*/)
+    {
+        for (std::size_t i = 0; i < BrickCount; ++i) {
+            hits += before.hitPoints[i] - state.bricks[i].hitPoints;
+        }
+        cleared += over && state.lives > 0 ? 1 : 0;
+    }
+    std::string stats() const
+    {
+        return statsLine("%llu brick hits, %llu walls cleared", hits, cleared);
+    }
+
+    BricksPilot pilot;
+    std::uint64_t hits = 0;
+    std::uint64_t cleared = 0;
+};
+
 // ---- the shell over spy games
 
 constexpr std::array<int, 7> ShellKeys{KEY_UP, KEY_DOWN, KEY_ENTER, KEY_SPACE, KEY_ESCAPE, KEY_P, KEY_F};
+
+// The hands on the keyboard, the mouse and the window's edges: how busy they are, and the size they
+// last gave the window.
+struct ShellHands {
+    unsigned keyPercent = 5;
+    int width = 768;
+    int height = 816;
+};
+
+// Scripts one frame's keys, window size, mouse and focus; gives what the shell's state table will
+// see of them, but for `gameEnded`, which only the frame tells.
+ShellInputs scriptShellFrame(ShellHands &hands, RandomSource &random)
+{
+    if (chance(random, 1)) {
+        hands.keyPercent = static_cast<unsigned>(randomRange(random, 1, 16));
+    }
+    ShellInputs in{};
+    for (const int key : ShellKeys) {
+        if (chance(random, hands.keyPercent)) {
+            fake::tap(key);
+            in.enter = in.enter || key == KEY_ENTER;
+            in.space = in.space || key == KEY_SPACE;
+            in.escape = in.escape || key == KEY_ESCAPE;
+            in.p = in.p || key == KEY_P;
+        }
+    }
+    if (randomRange(random, 0, 1000) < 5) {
+        hands.width = static_cast<int>(randomRange(random, 512, 4097));
+        hands.height = static_cast<int>(randomRange(random, 544, 4097));
+        fake::setWindowSize(hands.width, hands.height);
+    }
+    if (chance(random, 10)) {
+        const auto x = static_cast<float>(randomRange(random, 0, static_cast<std::uint64_t>(hands.width) + 40));
+        const auto y = static_cast<float>(randomRange(random, 0, static_cast<std::uint64_t>(hands.height) + 40));
+        fake::moveMouse(x - 20, y - 20);
+    }
+    if (chance(random, 3)) {
+        fake::clickMouse();
+        in.click = true;
+    }
+    if (randomRange(random, 0, 1000) < 5) {
+        fake::setFocused(false);
+    } else if (chance(random, 5)) {
+        fake::setFocused(true);
+    }
+    in.focused = IsWindowFocused();
+    return in;
+}
+
+// The menu row of the game that a frame begun in `from` was about: the one it started from the
+// menu, or the one it went on with; GameCount for none.
+std::size_t activeRow(ShellState from, const GameModule *activeBefore, const Shell &shell, const GameTable &games)
+{
+    const GameModule *module = from == ShellState::Menu ? shell.activeGame : activeBefore;
+    return module == nullptr ? GameCount : static_cast<std::size_t>(module - games.data());
+}
 
 } // namespace
 
 SoakReport soakSnake(std::uint64_t seedValue, std::uint64_t frames)
 {
-    QuietStage stage;
-    RandomSource random = driverRandom(seedValue, 1);
-    SnakeState state{};
-    SoakReport report;
-    bool over = true;
-    Round round;
-    std::uint64_t longest = 0;
-    std::uint64_t longestGame = 0;
-    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
-        report.frames = frame;
-        if (over) {
-            snakeInitWithSeed(state, startRound(round, report, random, ArrowKeys));
-            if (broken(report, 0, snakeProblem(state, true))) {
-                return report;
-            }
-        }
-        if (nextFrame(round, random, ArrowKeys)) {
-            pilotSnake(state, random);
-        }
-        over = snakeUpdate(state);
-        snakeDraw(state);
-        if (broken(report, round.frame, snakeProblem(state, !over))) {
-            return report;
-        }
-        longest = std::max<std::uint64_t>(longest, state.length);
-        longestGame = std::max(longestGame, round.frame);
-        fake::endFrame();
-    }
-    report.stats = statsLine("longest snake %llu, longest game %llu frames", longest, longestGame);
-    return report;
+    return soakGame(SnakeGame, seedValue, 1, frames, SnakeSoak{});
 }
 
 SoakReport soakTetromino(std::uint64_t seedValue, std::uint64_t frames)
 {
-    QuietStage stage;
-    RandomSource random = driverRandom(seedValue, 2);
-    TetrominoState state{};
-    SoakReport report;
-    bool over = true;
-    Round round;
-    TetrominoPilot pilot;
-    std::uint64_t rows = 0;
-    std::uint64_t mostRows = 0;
-    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
-        report.frames = frame;
-        if (over) {
-            tetrominoInitWithSeed(state, startRound(round, report, random, TetrominoKeys));
-            pilot = TetrominoPilot{};
-            if (broken(report, 0, tetrominoProblem(state))) {
-                return report;
-            }
-        }
-        if (nextFrame(round, random, TetrominoKeys)) {
-            fake::release(KEY_DOWN);
-            pilotTetromino(state, pilot, random);
-        }
-        const std::uint32_t rowsBefore = state.rows;
-        over = tetrominoUpdate(state);
-        tetrominoDraw(state);
-        if (broken(report, round.frame, tetrominoProblem(state))) {
-            return report;
-        }
-        rows += state.rows - rowsBefore;
-        mostRows = std::max<std::uint64_t>(mostRows, state.rows);
-        fake::endFrame();
-    }
-    report.stats = statsLine("%llu rows removed, at most %llu in one game", rows, mostRows);
-    return report;
+    return soakGame(TetrominoGame, seedValue, 2, frames, TetrominoSoak{});
 }
 
 SoakReport soakBricks(std::uint64_t seedValue, std::uint64_t frames)
 {
-    QuietStage stage;
-    RandomSource random = driverRandom(seedValue, 3);
-    BricksState state{};
-    SoakReport report;
-    bool over = true;
-    Round round;
-    BricksPilot bricksPilot;
-    std::uint64_t hits = 0;
-    std::uint64_t cleared = 0;
-    for (std::uint64_t frame = 1; frame <= frames; ++frame) {
-        report.frames = frame;
-        if (over) {
-            bricksInitWithSeed(state, startRound(round, report, random, BricksKeys));
-        }
-        if (nextFrame(round, random, BricksKeys)) {
-            pilotBricks(state, bricksPilot, random);
-        }
-        const BricksBefore before = bricksBefore(state);
-        over = bricksUpdate(state);
-        bricksDraw(state);
-        if (broken(report, round.frame, bricksProblem(state, before, over))) {
-            return report;
-        }
-        for (std::size_t i = 0; i < BrickCount; ++i) {
-            hits += before.hitPoints[i] - state.bricks[i].hitPoints;
-        }
-        if (over && state.lives > 0) {
-            ++cleared;
-        }
-        fake::endFrame();
-    }
-    report.stats = statsLine("%llu brick hits, %llu walls cleared", hits, cleared);
-    return report;
+    return soakGame(BricksGame, seedValue, 3, frames, BricksSoak{});
 }
 
 SoakReport soakShell(std::uint64_t seedValue, std::uint64_t frames)
@@ -496,101 +547,30 @@ SoakReport soakShell(std::uint64_t seedValue, std::uint64_t frames)
         spies.blocks[i].longestLife = LongestLives[i];
         spies.blocks[i].lives = &random;
     }
-    std::array<testsupport::SpyGame, GameCount> &blocks = spies.blocks;
-    const GameTable &games = spies.games;
     Canvas canvas = loadCanvas();
     Shell shell;
+    ShellHands hands;
     SoakReport report;
     std::uint64_t quits = 0;
     std::uint64_t pauses = 0;
-    int width = 768;
-    int height = 816;
-    unsigned keyPercent = 5;
     for (std::uint64_t frame = 1; frame <= frames; ++frame) {
         report.frames = frame;
-        if (chance(random, 1)) {
-            keyPercent = static_cast<unsigned>(randomRange(random, 1, 16));
-        }
-        ShellInputs in{};
-        for (const int key : ShellKeys) {
-            if (chance(random, keyPercent)) {
-                fake::tap(key);
-                in.enter = in.enter || key == KEY_ENTER;
-                in.space = in.space || key == KEY_SPACE;
-                in.escape = in.escape || key == KEY_ESCAPE;
-                in.p = in.p || key == KEY_P;
-            }
-        }
-        if (randomRange(random, 0, 1000) < 5) {
-            width = static_cast<int>(randomRange(random, 512, 4097));
-            height = static_cast<int>(randomRange(random, 544, 4097));
-            fake::setWindowSize(width, height);
-        }
-        if (chance(random, 10)) {
-            fake::moveMouse(static_cast<float>(randomRange(random, 0, static_cast<std::uint64_t>(width) + 40)) - 20,
-                            static_cast<float>(randomRange(random, 0, static_cast<std::uint64_t>(height) + 40)) - 20);
-        }
-        if (chance(random, 3)) {
-            fake::clickMouse();
-            in.click = true;
-        }
-        if (randomRange(random, 0, 1000) < 5) {
-            fake::setFocused(false);
-        } else if (chance(random, 5)) {
-            fake::setFocused(true);
-        }
-        in.focused = IsWindowFocused();
-        for (testsupport::SpyGame &block : blocks) {
+        ShellInputs in = scriptShellFrame(hands, random);
+        for (testsupport::SpyGame &block : spies.blocks) {
             block.calls = {};
         }
-
         const ShellState from = shell.state;
         const GameModule *activeBefore = shell.activeGame;
-        shellFrame(shell, games, canvas);
+        shellFrame(shell, spies.games, canvas);
 
-        const auto activeIndex = [&](const GameModule *module) {
-            return module == nullptr ? GameCount : static_cast<std::size_t>(module - games.data());
-        };
-        const std::size_t active = activeIndex(from == ShellState::Menu ? shell.activeGame : activeBefore);
-        in.gameEnded = active < GameCount && blocks[active].calls.updates != 0 && blocks[active].lastUpdateEnded;
-        if (broken(report, frame, shellStateProblem(from, shell.state, in))) {
-            return report;
+        const std::size_t active = activeRow(from, activeBefore, shell, spies.games);
+        in.gameEnded =
+            active < GameCount && spies.blocks[active].calls.updates != 0 && spies.blocks[active].lastUpdateEnded;
+        if (report.broken(frame, shellFrameProblem(from, shell, in, active, spies.blocks))) {
+            break;
         }
-        std::string problem;
-        for (std::size_t i = 0; i < GameCount && problem.empty(); ++i) {
-            const testsupport::SpyCalls &calls = blocks[i].calls;
-            const bool playing = from == ShellState::Playing && i == active;
-            if (blocks[i].updatedAfterEnd) {
-                problem = "a game was updated after it had ended";
-            } else if (calls.updates != (playing ? 1 : 0) || calls.draws != calls.updates) {
-                problem = "a game was updated or drawn outside its one Playing frame";
-            } else if (calls.helpTexts != (from == ShellState::Paused && i == active ? 1 : 0)) {
-                problem = "a help text was asked for outside the pause screen";
-            } else if (calls.statusTexts != (from == ShellState::GameOver && i == active ? 1 : 0)) {
-                problem = "a status text was asked for outside the game-over screen";
-            } else if (calls.inits != 0 && from != ShellState::Menu) {
-                problem = "a game was started outside the menu";
-            }
-        }
-        if (problem.empty() && from == ShellState::Menu && shell.state == ShellState::Playing &&
-            (active >= GameCount || blocks[active].calls.inits == 0)) {
-            problem = "the shell went to Playing without starting the active game";
-        }
-        if (problem.empty() && shell.selectedRow >= GameCount) {
-            problem = "the selected row is outside the menu";
-        }
-        if (problem.empty() && shell.quit != (from == ShellState::Menu && in.escape)) {
-            problem = in.escape ? "Esc in the menu did not quit" : "the shell quit without Esc in the menu";
-        }
-        if (broken(report, frame, std::move(problem))) {
-            return report;
-        }
-        if (from == ShellState::Menu && shell.state == ShellState::Playing) {
-            ++report.games;
-        }
-        if (from == ShellState::Playing && shell.state == ShellState::Paused) {
-            ++pauses;
-        }
+        report.games += from == ShellState::Menu && shell.state == ShellState::Playing ? 1 : 0;
+        pauses += from == ShellState::Playing && shell.state == ShellState::Paused ? 1 : 0;
         if (shell.quit) {
             ++quits;
             shell = Shell{};

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
-struct SoakReport {
-    std::uint64_t frames = 0;    // frames run, the failing one included
-    std::uint64_t games = 0;     // games started
-    std::string problem;         // empty when every frame kept the invariants
-    std::uint64_t gameFrame = 0; // frame of the failing game, counted from its start
-    std::string stats;           // how far the play went, e.g. the longest snake
+#include "tests/soak/game_loop.h"
+
+struct SoakReport : PlayReport {
+    std::string stats; // how far the play went, e.g. the longest snake
 };
 
 SoakReport soakSnake(std::uint64_t seed, std::uint64_t frames);

@@ -1,8 +1,12 @@
-#include "invariants.h"
+#include "tests/soak/invariants.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+
+using namespace bricks;
+using namespace snake;
+using namespace tetromino;
 
 namespace
 {
@@ -128,7 +132,6 @@ std::string snakeProblem(const SnakeState &state, bool running)
 
 std::string tetrominoProblem(const TetrominoState &state)
 {
-    using namespace tetromino;
     for (int r = 0; r < WellRows; ++r) {
         if (state.well[r] >= 1024) {
             return describe("well row %d holds 0x%x, beyond the ten columns", r, state.well[r]);
@@ -280,4 +283,57 @@ std::string shellStateProblem(ShellState from, ShellState to, const ShellInputs 
                     "focused %d game ended %d)",
                     static_cast<unsigned>(from), toValue, static_cast<unsigned>(expected), in.enter, in.space,
                     in.escape, in.p, in.click, in.focused, in.gameEnded);
+}
+
+std::string shellCallsProblem(ShellState from, ShellState to, std::size_t active,
+                              std::span<const testsupport::SpyGame, GameCount> games)
+{
+    for (std::size_t i = 0; i < GameCount; ++i) {
+        const testsupport::SpyCalls &calls = games[i].calls;
+        const bool isActive = i == active;
+        if (games[i].updatedAfterEnd) {
+            return "a game was updated after it had ended";
+        }
+        if (calls.updates != (from == ShellState::Playing && isActive ? 1 : 0) || calls.draws != calls.updates) {
+            return "a game was updated or drawn outside its one Playing frame";
+        }
+        if (calls.helpTexts != (from == ShellState::Paused && isActive ? 1 : 0)) {
+            return "a help text was asked for outside the pause screen";
+        }
+        if (calls.statusTexts != (from == ShellState::GameOver && isActive ? 1 : 0)) {
+            return "a status text was asked for outside the game-over screen";
+        }
+        if (calls.inits != 0 && from != ShellState::Menu) {
+            return "a game was started outside the menu";
+        }
+    }
+    if (from == ShellState::Menu && to == ShellState::Playing &&
+        (active >= GameCount || games[active].calls.inits == 0)) {
+        return "the shell went to Playing without starting the active game";
+    }
+    return {};
+}
+
+std::string shellRecordProblem(const Shell &shell, ShellState from, const ShellInputs &in)
+{
+    if (shell.selectedRow >= GameCount) {
+        return describe("the selected row %u is outside the menu", shell.selectedRow);
+    }
+    if (shell.quit != (from == ShellState::Menu && in.escape)) {
+        return in.escape ? "Esc in the menu did not quit" : "the shell quit without Esc in the menu";
+    }
+    return {};
+}
+
+std::string shellFrameProblem(ShellState from, const Shell &shell, const ShellInputs &in, std::size_t active,
+                              std::span<const testsupport::SpyGame, GameCount> games)
+{
+    std::string problem = shellStateProblem(from, shell.state, in);
+    if (problem.empty()) {
+        problem = shellCallsProblem(from, shell.state, active, games);
+    }
+    if (problem.empty()) {
+        problem = shellRecordProblem(shell, from, in);
+    }
+    return problem;
 }

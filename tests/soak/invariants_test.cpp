@@ -1,18 +1,25 @@
-// Each invariant of the soak runs must hold on real states and catch the fault it stands for.
+// Each invariant of the soak runs must hold on real states and catch the fault it stands for; the
+// loop that checks them for the soak and the fuzzers must check every start and every frame.
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "driver.h"
-#include "fake_raylib.h"
-#include "invariants.h"
-#include "named_cases.h"
+#include "tests/soak/driver.h"
+#include "tests/soak/game_loop.h"
+#include "tests/soak/invariants.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
 
+using namespace snake;
 using testsupport::caseName;
 
 template <typename State> struct Corruption : testsupport::NamedCase {
@@ -138,7 +145,7 @@ TEST(TetrominoInvariants, HoldOnAFreshGameAndAfterRemovedRows)
     EXPECT_EQ(tetrominoProblem(state), "");
     state.well[17] = tetromino::FullRow;
     state.well[16] = tetromino::FullRow;
-    clearFullRows(state);
+    tetromino::clearFullRows(state);
     EXPECT_EQ(tetrominoProblem(state), "");
 }
 
@@ -322,6 +329,198 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellCase{"PausedNeverLeavesForTheMenu", S::Paused, S::Menu, Escape, false},
                     ShellCase{"StateBeyondTheFour", S::Menu, static_cast<S>(4), Idle, false}),
     caseName<ShellCase>);
+
+// ---- what one shell frame asks of the games, and the shell's record after it
+
+struct ShellFrame {
+    ShellState from = S::Playing;
+    Shell shell;
+    ShellInputs in = Idle;
+    std::size_t active = 1;
+    std::array<testsupport::SpyGame, GameCount> games{};
+};
+
+// A Playing frame of row 1 that goes on: that game updated and drawn once.
+ShellFrame playingFrame()
+{
+    ShellFrame f;
+    f.shell.state = S::Playing;
+    f.shell.selectedRow = 1;
+    f.games[1].calls.updates = 1;
+    f.games[1].calls.draws = 1;
+    return f;
+}
+
+std::string problemOf(const ShellFrame &f)
+{
+    return shellFrameProblem(f.from, f.shell, f.in, f.active, f.games);
+}
+
+TEST(ShellFrameInvariants, HoldOnAPlayingFrameAStartAndAQuit)
+{
+    EXPECT_EQ(problemOf(playingFrame()), "");
+
+    ShellFrame start;
+    start.from = S::Menu;
+    start.shell.state = S::Playing;
+    start.in = Enter;
+    start.games[1].calls.inits = 1;
+    EXPECT_EQ(problemOf(start), "");
+
+    ShellFrame quit;
+    quit.from = S::Menu;
+    quit.shell.state = S::Menu;
+    quit.shell.quit = true;
+    quit.in = Escape;
+    quit.active = GameCount;
+    EXPECT_EQ(problemOf(quit), "");
+}
+
+class ShellFrameCorruption : public testing::TestWithParam<Corruption<ShellFrame>>
+{
+};
+
+TEST_P(ShellFrameCorruption, IsReported)
+{
+    ShellFrame f = playingFrame();
+    GetParam().corrupt(f);
+    const std::string problem = problemOf(f);
+    EXPECT_NE(problem.find(GetParam().named), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellFrameCorruption,
+    testing::Values(
+        Corruption<ShellFrame>{"MoveOffTheTable", [](ShellFrame &f) { f.shell.state = S::GameOver; }, "not 1"},
+        Corruption<ShellFrame>{"SecondUpdate",
+                               [](ShellFrame &f) {
+                                   f.games[1].calls.updates = 2;
+                                   f.games[1].calls.draws = 2;
+                               },
+                               "outside its one Playing frame"},
+        Corruption<ShellFrame>{"UpdateWithoutDraw", [](ShellFrame &f) { f.games[1].calls.draws = 0; },
+                               "outside its one Playing frame"},
+        Corruption<ShellFrame>{"OtherGameDrawn", [](ShellFrame &f) { f.games[2].calls.draws = 1; },
+                               "outside its one Playing frame"},
+        Corruption<ShellFrame>{"UpdateAfterTheEnd", [](ShellFrame &f) { f.games[1].updatedAfterEnd = true; },
+                               "after it had ended"},
+        Corruption<ShellFrame>{"HelpTextWhilePlaying", [](ShellFrame &f) { f.games[1].calls.helpTexts = 1; },
+                               "help text"},
+        Corruption<ShellFrame>{"StatusTextWhilePlaying", [](ShellFrame &f) { f.games[1].calls.statusTexts = 1; },
+                               "status text"},
+        Corruption<ShellFrame>{"StartWhilePlaying", [](ShellFrame &f) { f.games[1].calls.inits = 1; },
+                               "started outside the menu"},
+        Corruption<ShellFrame>{"PlayingWithoutAStart",
+                               [](ShellFrame &f) {
+                                   f.from = S::Menu;
+                                   f.in = Enter;
+                                   f.games[1].calls = {};
+                               },
+                               "without starting"},
+        Corruption<ShellFrame>{"RowBelowTheMenu", [](ShellFrame &f) { f.shell.selectedRow = GameCount; },
+                               "outside the menu"},
+        Corruption<ShellFrame>{"QuitWithoutEsc", [](ShellFrame &f) { f.shell.quit = true; }, "without Esc"},
+        Corruption<ShellFrame>{"EscInTheMenuIgnored",
+                               [](ShellFrame &f) {
+                                   f = ShellFrame{};
+                                   f.from = S::Menu;
+                                   f.shell.state = S::Menu;
+                                   f.in = Escape;
+                                   f.active = GameCount;
+                               },
+                               "did not quit"}),
+    caseName<Corruption<ShellFrame>>);
+
+// ---- the loop
+
+// A game that ends at its third frame and whose check finds fault with the start of a game seeded
+// BadStart and with the second frame of a game seeded BadFrame.
+struct Counter {
+    std::uint64_t seed;
+    std::uint64_t frame;
+};
+constexpr std::uint64_t BadStart = 99;
+constexpr std::uint64_t BadFrame = 98;
+
+constexpr PlayedGame<Counter, NothingBefore> CounterGame{
+    "counter",
+    {},
+    [](Counter &state, std::uint64_t seed) {
+        state = Counter{seed, 0};
+    },
+    [](Counter &state) { return ++state.frame == 3; },
+    [](const Counter & /*state*/) {},
+    nothingBefore<Counter>,
+    [](const Counter &state, const NothingBefore & /*before*/, bool /*over*/) {
+        const bool bad = (state.seed == BadStart && state.frame == 0) || (state.seed == BadFrame && state.frame == 2);
+        return std::string(bad ? "fault" : "");
+    }};
+
+// Gives the seeds in turn and keeps what the loop showed it.
+struct ListPlayer {
+    explicit ListPlayer(std::vector<std::uint64_t> seedList) : seeds(std::move(seedList)) {}
+
+    std::vector<std::uint64_t> seeds;
+    std::size_t started = 0;
+    std::vector<std::uint64_t> played;   // the seed of each frame's game, before its update
+    std::vector<std::uint64_t> finished; // the frame of the game of each frame that kept the checks
+
+    std::uint64_t startGame()
+    {
+        return seeds.at(started++);
+    }
+    void playFrame(const Counter &state)
+    {
+        played.push_back(state.seed);
+    }
+    void frameDone(const Counter & /*state*/, NothingBefore /*before*/, bool /*over*/, std::uint64_t gameFrame)
+    {
+        finished.push_back(gameFrame);
+    }
+};
+
+TEST(GameLoop, StartsEachEndedGameAgainWithTheNextSeed)
+{
+    fake::reset();
+    Counter state{};
+    ListPlayer player({10, 20, 30});
+    const PlayReport report = playGames(CounterGame, state, 7, player);
+    EXPECT_EQ(report.problem, "");
+    EXPECT_EQ(report.frames, 7u);
+    EXPECT_EQ(report.games, 3u);
+    EXPECT_EQ(player.played, (std::vector<std::uint64_t>{10, 10, 10, 20, 20, 20, 30}));
+    EXPECT_EQ(player.finished, (std::vector<std::uint64_t>{1, 2, 3, 1, 2, 3, 1}));
+}
+
+struct FaultCase : testsupport::NamedCase {
+    std::uint64_t secondSeed;
+    std::uint64_t frames;    // the failing one included
+    std::uint64_t gameFrame; // 0: the start
+    std::vector<std::uint64_t> finished;
+};
+
+class GameLoopFaults : public testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(GameLoopFaults, StopTheLoopWhereTheyAreFound)
+{
+    const FaultCase &c = GetParam();
+    fake::reset();
+    Counter state{};
+    ListPlayer player({10, c.secondSeed, 30});
+    const PlayReport report = playGames(CounterGame, state, 9, player);
+    EXPECT_EQ(report.problem, "fault");
+    EXPECT_EQ(report.frames, c.frames);
+    EXPECT_EQ(report.games, 2u);
+    EXPECT_EQ(report.gameFrame, c.gameFrame);
+    EXPECT_EQ(player.finished, c.finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counter, GameLoopFaults,
+                         testing::Values(FaultCase{"InAFrame", BadFrame, 5, 2, {1, 2, 3, 1}},
+                                         FaultCase{"InAStart", BadStart, 4, 0, {1, 2, 3}}),
+                         caseName<FaultCase>);
 
 // ---- the soak runs themselves
 

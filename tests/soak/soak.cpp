@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver.h"
+#include "tests/soak/driver.h"
 
 namespace
 {

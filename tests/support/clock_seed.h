@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "random.h"
+#include "shell/random.h"
 
 namespace testsupport
 {

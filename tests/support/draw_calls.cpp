@@ -1,6 +1,6 @@
-#include "draw_calls.h"
+#include "tests/support/draw_calls.h"
 
-#include "fake_raylib.h"
+#include "tests/support/fake_raylib.h"
 
 namespace testsupport
 {

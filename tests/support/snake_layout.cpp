@@ -1,7 +1,9 @@
-#include "snake_layout.h"
+#include "tests/support/snake_layout.h"
 
 namespace testsupport
 {
+
+using namespace snake;
 
 void laySnake(SnakeState &state, const std::vector<CellPos> &tailFirst, CellPos food, Heading heading,
               std::uint64_t headIndex)

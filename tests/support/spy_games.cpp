@@ -1,7 +1,7 @@
-#include "spy_games.h"
+#include "tests/support/spy_games.h"
 
-#include "fake_raylib.h"
 #include "raylib.h"
+#include "tests/support/fake_raylib.h"
 
 namespace testsupport
 {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game_module.h"
-#include "random.h"
+#include "shell/game_module.h"
+#include "shell/random.h"
 
 namespace testsupport
 {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas.h"
-#include "shell.h"
-#include "spy_games.h"
+#include "shell/canvas.h"
+#include "shell/shell.h"
+#include "tests/support/spy_games.h"
 
 namespace testsupport
 {

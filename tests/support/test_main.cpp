@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_raylib.h"
+#include "tests/support/fake_raylib.h"
 
 namespace
 {

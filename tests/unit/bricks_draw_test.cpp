@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "bricks.h"
-#include "draw_calls.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
+#include "games/bricks/bricks.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/draw_calls.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 using testsupport::sameColour;
 using testsupport::sameRect;

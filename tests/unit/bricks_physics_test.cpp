@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "bricks.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
+#include "games/bricks/bricks.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 
 constexpr float Up = 4.712389f;    // 3 pi / 2

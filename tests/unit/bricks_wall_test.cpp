@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "bricks.h"
-#include "clock_seed.h"
-#include "draw_calls.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
-#include "random.h"
+#include "games/bricks/bricks.h"
+#include "shell/random.h"
+#include "tests/support/clock_seed.h"
+#include "tests/support/draw_calls.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
-
+using namespace bricks;
 using testsupport::caseName;
 using testsupport::sameRect;
 

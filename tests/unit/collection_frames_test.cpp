@@ -1,22 +1,72 @@
-// The whole collection as the program runs it: the shell's frames over the real game table, every
-// game played from the menu through play, pause and game over and started again. After the first
-// frames, which may set up what later ones reuse, no frame may allocate.
+// The whole collection as the program runs it: the shell's frames over the program's game table,
+// every game played from the menu through play, pause and game over and started again. After the
+// first frames, which may set up what later ones reuse, no frame may allocate.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "game_module.h"
-#include "named_cases.h"
-#include "shell.h"
+#include "games/bricks/bricks.h"
+#include "games/snake/snake.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/canvas.h"
+#include "shell/game_module.h"
+#include "shell/shell.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
+
+// Every start of a game lays it out from this seed rather than from the clock, so that the frames
+// play the same games on every run, and a game started again starts as it did the first time.
+constexpr std::uint64_t StartSeed = 20260101;
+
+template <typename State, void (*InitWithSeed)(State &, std::uint64_t)> void initFromStartSeed(void *state)
+{
+    InitWithSeed(*static_cast<State *>(state), StartSeed);
+}
+
+// The program's table with the seeded inits; Pills & Viruses reads no clock and keeps its own.
+GameTable seededGameList()
+{
+    GameTable games = GameList;
+    games[0].init = initFromStartSeed<SnakeState, snakeInitWithSeed>;
+    games[1].init = initFromStartSeed<TetrominoState, tetrominoInitWithSeed>;
+    games[3].init = initFromStartSeed<BricksState, bricksInitWithSeed>;
+    return games;
+}
+
+// What a game shows of its state, so that two can be compared: what it draws, one line a call, and
+// its help and status texts.
+std::vector<std::string> pictureOf(const GameModule &game)
+{
+    fake::setRecording(true);
+    fake::clearCalls();
+    game.draw(game.state);
+    std::vector<std::string> picture;
+    for (const fake::DrawCall &c : fake::calls()) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%d (%g %g %g %g) #%02x%02x%02x%02x (%g %g) (%g %g) %g %g %s",
+                      static_cast<int>(c.kind), static_cast<double>(c.rect.x), static_cast<double>(c.rect.y),
+                      static_cast<double>(c.rect.width), static_cast<double>(c.rect.height), c.color.r, c.color.g,
+                      c.color.b, c.color.a, static_cast<double>(c.from.x), static_cast<double>(c.from.y),
+                      static_cast<double>(c.to.x), static_cast<double>(c.to.y), static_cast<double>(c.thickness),
+                      static_cast<double>(c.size), c.text.c_str());
+        picture.emplace_back(line);
+    }
+    picture.emplace_back(game.helpText(game.state));
+    picture.emplace_back(game.statusText(game.state));
+    fake::clearCalls();
+    fake::setRecording(false);
+    return picture;
+}
 
 struct GameRun : testsupport::NamedCase {
     unsigned row;
@@ -55,10 +105,11 @@ class CollectionFrames : public testing::TestWithParam<GameRun>
         } else if (index % 5 == 0 && shell.state != ShellState::Menu) {
             fake::tap(run.keys[static_cast<std::size_t>(index / 5) % run.keys.size()]);
         }
-        shellFrame(shell, GameList, canvas);
+        shellFrame(shell, games, canvas);
         seen[static_cast<std::size_t>(shell.state)] = true;
     }
 
+    const GameTable games = seededGameList();
     Canvas canvas{};
     Shell shell;
     std::array<bool, 4> seen{}; // by ShellState; a set would allocate while counting
@@ -71,39 +122,54 @@ TEST_P(CollectionFrames, FramesAllocateNothingInAnyState)
     for (int i = 0; i < 200; ++i) {
         frame(i);
     }
-    ASSERT_EQ(shell.activeGame, &GameList[run.row]) << "the frames play the game of the row";
+    ASSERT_EQ(shell.activeGame, &games[run.row]) << "the frames play the game of the row";
 
     const auto before = testsupport::allocationCount();
     for (int i = 200; i < 6000; ++i) {
         frame(i);
     }
     EXPECT_EQ(testsupport::allocationCount(), before);
-    EXPECT_EQ(shell.activeGame, &GameList[run.row]);
+    EXPECT_EQ(shell.activeGame, &games[run.row]);
     EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Playing)]);
     EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Paused)]);
     EXPECT_TRUE(seen[static_cast<std::size_t>(ShellState::Menu)]);
 }
 
-// Pills & Viruses never ends; the others reach their game-over screen. The run goes on past its
-// usual length until they do: the clock lays out each game, and now and then a Bricks & Paddle
-// ball keeps finding the paddle for several times the usual length.
+// Pills & Viruses never ends; the others reach their game-over screen, and Enter there and then in
+// the menu starts them again: a new game, which draws as the first one drew at its start.
 TEST_P(CollectionFrames, GamesThatEndReachGameOverAndStartAgain)
 {
     const GameRun &run = GetParam();
-    if (std::string_view(GameList[run.row].name) == "Pills & Viruses") {
+    const GameModule &game = games[run.row];
+    if (std::string_view(game.name) == "Pills & Viruses") {
         GTEST_SKIP() << "never ends";
     }
     shell.selectedRow = run.row;
-    const bool &over = seen[static_cast<std::size_t>(ShellState::GameOver)];
-    for (int i = 0; i < 6000 || (!over && i < 120000); ++i) {
+    frame(0); // Enter: the game starts
+    ASSERT_EQ(shell.state, ShellState::Playing);
+    const std::vector<std::string> firstStart = pictureOf(game);
+
+    constexpr int MaxFrames = 6000; // the seeded games end within some 2000 and start again within 100 more
+    int i = 1;
+    for (; i < MaxFrames && shell.state != ShellState::GameOver; ++i) {
         frame(i);
     }
-    EXPECT_TRUE(over);
+    ASSERT_EQ(shell.state, ShellState::GameOver) << "after " << i << " frames";
+    ASSERT_NE(pictureOf(game), firstStart) << "the game ended as it began";
+
+    bool startedAgain = false;
+    for (; i < MaxFrames && !startedAgain; ++i) {
+        const ShellState from = shell.state;
+        frame(i);
+        startedAgain = from == ShellState::Menu && shell.state == ShellState::Playing;
+    }
+    ASSERT_TRUE(startedAgain) << "after " << i << " frames";
+    EXPECT_EQ(shell.activeGame, &game);
+    EXPECT_EQ(pictureOf(game), firstStart);
 }
 
-// Snake turns only up and left, so that it meets a wall or an obstacle within some 30 steps whatever
-// board the clock lays out; turning all four ways it could circle an open corner of the board to
-// the end of the run.
+// Snake turns only up and left, so that it meets a wall or an obstacle within some 30 steps on any
+// board; turning all four ways it could circle an open corner of the board to the end of the run.
 INSTANTIATE_TEST_SUITE_P(Games, CollectionFrames,
                          testing::Values(GameRun{"Snake", 0, {KEY_UP, KEY_LEFT}},
                                          GameRun{"TetrominoDrop", 1, {KEY_SPACE, KEY_A, KEY_SPACE, KEY_D}},

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "embedded_font.h"
 #include "raylib.h"
+#include "shell/embedded_font.h"
 
 namespace
 {

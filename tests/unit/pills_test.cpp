@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "pills.h"
+#include "games/pills/pills.h"
+#include "shell/canvas.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_raylib.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "random.h"
+#include "shell/random.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas.h"
-#include "draw_calls.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
+#include "shell/canvas.h"
+#include "tests/support/draw_calls.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "canvas.h"
-#include "draw_calls.h"
-#include "fake_raylib.h"
-#include "game_module.h"
-#include "named_cases.h"
-#include "shell.h"
-#include "spy_games.h"
-#include "spy_shell.h"
+#include "shell/canvas.h"
+#include "shell/game_module.h"
+#include "shell/shell.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/draw_calls.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
+#include "tests/support/spy_games.h"
+#include "tests/support/spy_shell.h"
 
 namespace
 {

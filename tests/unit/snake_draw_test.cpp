@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "canvas.h"
-#include "draw_calls.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
-#include "snake.h"
-#include "snake_layout.h"
+#include "games/snake/snake.h"
+#include "shell/canvas.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/draw_calls.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
+#include "tests/support/snake_layout.h"
 
 namespace
 {
-
+using namespace snake;
 using testsupport::caseName;
 using testsupport::Down;
 using testsupport::laySnake;

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "clock_seed.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
-#include "random.h"
-#include "snake.h"
-#include "snake_layout.h"
+#include "games/snake/snake.h"
+#include "shell/random.h"
+#include "tests/support/clock_seed.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
+#include "tests/support/snake_layout.h"
 
 namespace
 {
-
+using namespace snake;
 using testsupport::caseName;
 using testsupport::Down;
 using testsupport::laySnake;

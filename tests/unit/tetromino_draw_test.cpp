@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
-#include "canvas.h"
-#include "fake_raylib.h"
-#include "tetromino.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/canvas.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_raylib.h"
 
 using namespace tetromino;
 

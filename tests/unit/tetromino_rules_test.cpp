@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "clock_seed.h"
-#include "fake_raylib.h"
-#include "named_cases.h"
-#include "random.h"
-#include "tetromino.h"
+#include "games/tetromino/tetromino.h"
+#include "shell/random.h"
+#include "tests/support/clock_seed.h"
+#include "tests/support/fake_raylib.h"
+#include "tests/support/named_cases.h"
 
 using namespace tetromino;
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "named_cases.h"
-#include "tetromino.h"
+#include "games/tetromino/tetromino.h"
+#include "tests/support/named_cases.h"
 
 using namespace tetromino;
 

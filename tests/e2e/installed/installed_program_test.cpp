@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e_canvas.h"
-#include "../x11_session.h"
+#include "tests/e2e/e2e_canvas.h"
+#include "tests/e2e/x11_session.h"
 
 namespace e2e
 {

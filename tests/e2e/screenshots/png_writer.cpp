@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "tests/e2e/screenshots/png_writer.h"
 
 #include <zlib.h>
 

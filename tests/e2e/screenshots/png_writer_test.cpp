@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "png_writer.h"
+#include "tests/e2e/screenshots/png_writer.h"
 
 namespace e2e
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "../e2e_canvas.h"
-#include "../x11_session.h"
-#include "png_writer.h"
+#include "tests/e2e/e2e_canvas.h"
+#include "tests/e2e/screenshots/png_writer.h"
+#include "tests/e2e/x11_session.h"
 
 namespace
 {
