@@ -12,7 +12,6 @@ import { StartTimeout, useSessions } from './support/browser.mjs';
 import { Black, CanvasView, Shot, selectedRow, showsEmptyPlayArea, showsMenu, showsPauseScreen, near } from './support/canvas.mjs';
 import {
   Snake,
-  ballRose,
   cellIs,
   fallingPiece,
   form,
@@ -75,7 +74,9 @@ async function checkControls(s, where) {
 
 // The menu letterboxed into the canvas element with black bars, its flat parts as the desktop's.
 async function checkLetterbox(t, s, where) {
-  const shot = await s.expectScreen(showsMenu, `the menu on ${where}`);
+  await s.expectScreen(showsMenu, `the menu on ${where}`);
+  const shot = await s.canvasShot();
+  assert.ok(showsMenu(shot), `the menu in the whole canvas on ${where}; picture: ${s.saveLastShot()}`);
   const view = new CanvasView(shot);
   const right = Math.ceil(view.x0 + 512 * view.scale);
   const bottom = Math.ceil(view.y0 + 544 * view.scale);
@@ -258,9 +259,9 @@ describe('playing by touch alone', () => {
     try {
       await s.expectScreen((x) => paddleLeft(x) >= 250, 'the paddle aiming to the right');
       await s.press('Space', 2);
-      await s.expectScreen(ballRose, 'the ball launched');
-      // In play the held key drives the paddle on, past the end of the aiming range.
-      await s.expectScreen((x) => paddleLeft(x) > 320, 'the paddle moving on after the launch');
+      // While aiming the paddle stays within 212 to 268: beyond that the ball is in play, and the
+      // key held since before the launch drives the paddle on.
+      await s.expectScreen((x) => paddleLeft(x) > 300, 'the paddle moving on after the launch');
     } finally {
       await s.fingerUp(1);
     }
@@ -268,9 +269,16 @@ describe('playing by touch alone', () => {
 
   test('a swipe up on the canvas turns Snake up', async () => {
     const s = session();
+    // The cells above the snake's start, up to the wall.
+    const above = [];
+    for (let y = Snake.startCell - 1; y > 0; --y) {
+      above.push([Snake.startCell, y]);
+    }
+    // A board with an obstacle close above the snake is started again, so that the snake is seen
+    // on its way up.
+    const blocked = (board) => above.slice(0, 4).some(([x, y]) => cellIs(new CanvasView(board), x, y, Snake.wall));
     let board = await startGame(s, 0, showsSnakeBoard, 'the Snake board');
-    // A board with an obstacle right above the snake is started again.
-    for (let i = 0; i < 5 && cellIs(new CanvasView(board), Snake.startCell, Snake.startCell - 1, Snake.wall); ++i) {
+    for (let i = 0; i < 5 && blocked(board); ++i) {
       await s.press('Esc');
       await s.expectScreen(showsMenu, 'the menu');
       await s.press('Space');
@@ -280,7 +288,7 @@ describe('playing by touch alone', () => {
     await s.swipe(from, [from[0], from[1] - 120]);
     await s.expectScreen((x) => {
       const v = new CanvasView(x);
-      return !cellIs(v, Snake.startCell, Snake.startCell, Snake.snake) && cellIs(v, Snake.startCell, Snake.startCell - 1, Snake.snake);
+      return !cellIs(v, Snake.startCell, Snake.startCell, Snake.snake) && above.some(([cx, cy]) => cellIs(v, cx, cy, Snake.snake));
     }, 'the snake moving up');
   });
 

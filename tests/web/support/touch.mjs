@@ -2,6 +2,9 @@
 // touch screen, three device pixels to the CSS pixel), fingers put down, moved and lifted through the
 // DevTools protocol as the browser's own touch input, the page's buttons found by their accessible
 // names, and pictures of the canvas element alone, which CanvasView reads as it reads a whole page.
+//
+// A picture of a whole phone in device pixels takes seconds on a loaded machine, too long to follow a
+// game: the checks of a game read the canvas's picture at one pixel a CSS pixel, a tenth of that.
 import { Shot } from './canvas.mjs';
 import { Session } from './browser.mjs';
 
@@ -31,8 +34,27 @@ export class TouchSession extends Session {
     });
   }
 
-  // The canvas element alone, in device pixels.
+  // Where the canvas's picture lies on the page: letterboxed into the canvas element.
+  async pictureBox() {
+    const box = await this.canvasBox();
+    const scale = Math.min(box.width / 512, box.height / 544);
+    return {
+      x: box.x + (box.width - 512 * scale) / 2,
+      y: box.y + (box.height - 544 * scale) / 2,
+      width: 512 * scale,
+      height: 544 * scale,
+    };
+  }
+
+  // The canvas's picture alone, one pixel a CSS pixel.
   async screenshot() {
+    const clip = await this.pictureBox();
+    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip, scale: 'css' }));
+    return this.lastShot;
+  }
+
+  // The canvas element whole, its bars included, in device pixels.
+  async canvasShot() {
     const clip = await this.canvasBox();
     this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip }));
     return this.lastShot;
@@ -40,9 +62,8 @@ export class TouchSession extends Session {
 
   // The page position that shows canvas point (x, y), in CSS pixels.
   async pagePoint(x, y) {
-    const box = await this.canvasBox();
-    const scale = Math.min(box.width / 512, box.height / 544);
-    return [box.x + (box.width - 512 * scale) / 2 + x * scale, box.y + (box.height - 544 * scale) / 2 + y * scale];
+    const picture = await this.pictureBox();
+    return [picture.x + (x * picture.width) / 512, picture.y + (y * picture.height) / 544];
   }
 
   buttonNamed(key) {
