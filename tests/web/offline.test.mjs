@@ -110,7 +110,27 @@ describe('the page offline', () => {
       assert.equal(Object.keys(both).length, 2, `caches while the new worker waits: ${Object.keys(both)}`);
       await second.close();
 
-      // With no page of the old build open, the next page gets the new build, and one cache.
+      // With no page of the old build open the new worker takes over. A page of the same origin
+      // outside the site's folder, which keeps no build's page open, sees it done.
+      const watcher = await context.newPage();
+      await watcher.goto(site.origin, { waitUntil: 'load' });
+      await watcher.evaluate(
+        async ({ url, timeout }) => {
+          for (const deadline = Date.now() + timeout; ; await new Promise((wait) => setTimeout(wait, 100))) {
+            const registration = await navigator.serviceWorker.getRegistration(url);
+            if (!registration.waiting && !registration.installing && registration.active.state === 'activated') {
+              return;
+            }
+            if (Date.now() > deadline) {
+              throw new Error('the new worker did not take over');
+            }
+          }
+        },
+        { url: site.url, timeout: StartTimeout },
+      );
+      await watcher.close();
+
+      // The next page gets the new build, and one cache.
       const third = await open();
       const kept = await cachesOf(third, site.url);
       const names = Object.keys(kept);
