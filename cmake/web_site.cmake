@@ -1,15 +1,53 @@
-# The page: index.html, the program as vostrelin.js and vostrelin.wasm, the icon and the copyright
-# notices, in site/.
+# The page, in site/: index.html with its script page.js, the program as vostrelin.js and
+# vostrelin.wasm, the web app manifest with the icon as SVG and as PNGs rendered from it, the
+# copyright notices, and the service worker that keeps all of them for offline play, its cache named
+# after a digest of them.
 # Nothing is fetched at run time from anywhere but this folder.
 set(VOSTRELIN_SITE ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${VOSTRELIN_SITE})
 set_target_properties(vostrelin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VOSTRELIN_SITE})
 # A fixed heap keeps the wasm memory's buffer, which the page's image views, in one place.
 target_link_options(vostrelin PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=0
                     -sEXIT_RUNTIME=0 -sINCOMING_MODULE_JS_API=[print,printErr,canvas])
 target_compile_options(vostrelin_code PRIVATE -fno-exceptions)
-add_custom_command(TARGET vostrelin POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/web/index.html ${VOSTRELIN_SITE}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/vostrelin.svg ${VOSTRELIN_SITE}/vostrelin.svg
-  # The embedded font's licence asks for its notice to travel with every copy.
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/copyright ${VOSTRELIN_SITE}/copyright.txt
-  COMMENT "Laying out the page in ${VOSTRELIN_SITE}")
+
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "the web build renders its icons with rsvg-convert: install librsvg2-bin (tools/install-packages.sh --web)")
+endif()
+
+set(site_files ${VOSTRELIN_SITE}/vostrelin.js)
+# SOURCE (from the source tree) copied into the page as NAME.
+function(site_copy source name)
+  add_custom_command(
+    OUTPUT ${VOSTRELIN_SITE}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${VOSTRELIN_SITE}/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+  set(site_files ${site_files} ${VOSTRELIN_SITE}/${name} PARENT_SCOPE)
+endfunction()
+site_copy(packaging/web/index.html index.html)
+site_copy(packaging/web/page.js page.js)
+site_copy(packaging/web/manifest.webmanifest manifest.webmanifest)
+site_copy(packaging/vostrelin.svg vostrelin.svg)
+# The embedded font's licence asks for its notice to travel with every copy.
+site_copy(packaging/copyright copyright.txt)
+
+# The home screen's icons: the sizes that browsers ask of an installable page.
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${VOSTRELIN_SITE}/icon-${size}.png
+    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${VOSTRELIN_SITE}/icon-${size}.png
+            ${PROJECT_SOURCE_DIR}/packaging/vostrelin.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/vostrelin.svg
+    COMMENT "Rendering the page's ${size} x ${size} icon")
+  list(APPEND site_files ${VOSTRELIN_SITE}/icon-${size}.png)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${VOSTRELIN_SITE}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VOSTRELIN_SITE} -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/web/service-worker.js.in
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${site_files} vostrelin ${PROJECT_SOURCE_DIR}/packaging/web/service-worker.js.in
+          ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+  COMMENT "Writing the page's service worker, its cache named after the page's files")
+add_custom_target(site ALL DEPENDS ${VOSTRELIN_SITE}/service-worker.js)

@@ -8,7 +8,8 @@ set -eu
 # appstream, desktop-file-utils and mandoc for the checks of the package and of its metadata, desktop
 # entry and manual page, clang-format for the format check, strace for the check that nothing is
 # opened, valgrind for the memory check.
-# --web adds emscripten and the JavaScript parser its emcc needs, for tools/build-web.sh.
+# --web adds emscripten and the JavaScript parser its emcc needs, and rsvg-convert (librsvg2-bin),
+# which renders the page's icons, for tools/build-web.sh.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
@@ -16,7 +17,7 @@ packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-de
 for option in "$@"; do
     case "$option" in
     --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
-    --web) packages="$packages emscripten node-acorn python3" ;;
+    --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
@@ -28,11 +29,12 @@ for option in "$@"; do
 done
 
 # The web build and its end-to-end tests (tests/web) with --tests: emscripten (node-acorn for its
-# tools), Chromium, and Node with npm; a Node already on PATH, from Debian or not, is used as it is.
+# tools), librsvg2-bin for the page's icons, Chromium, and Node with npm; a Node already on PATH,
+# from Debian or not, is used as it is.
 web_tests=false
 case " $* " in *" --tests "*) web_tests=true ;; esac
 if $web_tests; then
-    packages="$packages emscripten node-acorn chromium"
+    packages="$packages emscripten node-acorn librsvg2-bin chromium"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi

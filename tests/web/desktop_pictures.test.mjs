@@ -11,42 +11,18 @@
 // up to a tenth of the contrast of dark text on the light background. The README's pictures may
 // be older than the program, so their edges are only measured.
 import assert from 'node:assert/strict';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import { useSessions } from './support/browser.mjs';
 import { Black, CanvasView, Grey, Shot, White, near, showsEmptyPlayArea } from './support/canvas.mjs';
 import { Bricks, Snake, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
+import { DesktopPictureSets, Tolerance, difference, isFlat } from './support/pictures.mjs';
 
-const Tolerance = 6;
 const EdgeLargest = 24;
 
-const pictureSets = [
-  { name: 'README', folder: join(dirname(fileURLToPath(import.meta.url)), '../../docs/images'), edgeLargest: 255 },
-];
-if (process.env.VOSTRELIN_DESKTOP_PICTURES) {
-  pictureSets.push({ name: 'this build', folder: process.env.VOSTRELIN_DESKTOP_PICTURES, edgeLargest: EdgeLargest });
-}
-
-const difference = (a, b) => Math.max(Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1]), Math.abs(a[2] - b[2]));
-
-// A pixel of a picture is flat when its eight neighbours have its colour (within the tolerance):
-// there the two scalers have nothing to blend and must agree. The other pixels lie on an edge, where
-// the desktop's scaler and the browser's weigh the two sides a little differently.
-function isFlat(shot, x, y) {
-  const c = shot.at(x, y);
-  for (let dy = -1; dy <= 1; ++dy) {
-    for (let dx = -1; dx <= 1; ++dx) {
-      const nx = Math.min(Math.max(x + dx, 0), shot.width - 1);
-      const ny = Math.min(Math.max(y + dy, 0), shot.height - 1);
-      if (difference(shot.at(nx, ny), c) > Tolerance) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
+// The README's pictures may be older than the program: their edges are only measured.
+const pictureSets = DesktopPictureSets.map((set) => ({ ...set, edgeLargest: set.current ? EdgeLargest : 255 }));
 
 // The differences between two pictures of the same size at the given picture pixels, flat pixels
 // (of the desktop picture) and edge pixels apart: how many of each were compared, how many differ

@@ -1,5 +1,6 @@
 // The page as a player downloads it: the site folder holds only what the page needs, and all of it,
-// each file gzipped as a web server sends it, stays within 200 KB.
+// each file gzipped as a web server sends it, stays within 200 KB (the service worker keeps all of
+// it on the first visit).
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -9,10 +10,21 @@ import { gzipSync } from 'node:zlib';
 const Site = process.env.VOSTRELIN_WEB_SITE;
 const Budget = 200 * 1024;
 
-test('the site is the page, the program, the icon and the notices, within 200 KB gzipped', () => {
+test('the site is the page, the program, the app manifest, the icons, the service worker and the notices, within 200 KB gzipped', () => {
   assert.ok(Site, 'VOSTRELIN_WEB_SITE names the built site folder');
   const files = readdirSync(Site).sort();
-  assert.deepEqual(files, ['copyright.txt', 'index.html', 'vostrelin.js', 'vostrelin.svg', 'vostrelin.wasm']);
+  assert.deepEqual(files, [
+    'copyright.txt',
+    'icon-192.png',
+    'icon-512.png',
+    'index.html',
+    'manifest.webmanifest',
+    'page.js',
+    'service-worker.js',
+    'vostrelin.js',
+    'vostrelin.svg',
+    'vostrelin.wasm',
+  ]);
   let total = 0;
   for (const file of files) {
     const size = gzipSync(readFileSync(join(Site, file)), { level: 9 }).length;

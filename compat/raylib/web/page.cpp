@@ -19,14 +19,12 @@ EM_JS(void, pageSetTitle, (const char *title), {
     document.title = UTF8ToString(title);
 });
 
+// The whole page goes fullscreen, so that a touch screen's controls stay beside the canvas.
 EM_JS(void, pageToggleFullscreen, (), {
     if (document.fullscreenElement) {
         document.exitFullscreen().catch(function() {});
-    } else {
-        var canvas = document.getElementById('screen');
-        if (canvas && canvas.requestFullscreen) {
-            canvas.requestFullscreen().catch(function() {});
-        }
+    } else if (document.documentElement.requestFullscreen) {
+        document.documentElement.requestFullscreen().catch(function() {});
     }
 });
 

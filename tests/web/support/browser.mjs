@@ -28,8 +28,8 @@ export { ChromiumPath };
 export const StartTimeout = 30_000;
 export const WaitTimeout = 10_000;
 
-export async function launchBrowser() {
-  return chromium.launch({ executablePath: ChromiumPath, headless: true, args: ChromiumSwitches });
+export async function launchBrowser(switches = []) {
+  return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
 }
 
 // The browser and the site server shared by the tests of one file.
@@ -47,9 +47,10 @@ export class Harness {
   }
 
   // A new page (in its own browser context: nothing shared with earlier pages) on the collection,
-  // `width` x `height` CSS pixels at one device pixel each, showing the menu.
-  async open(testContext, { width = 768, height = 816 } = {}) {
-    const session = new Session(this, testContext);
+  // `width` x `height` CSS pixels at one device pixel each (or as `kind`, a Session class, emulates
+  // a device), showing the menu.
+  async open(testContext, { width = 768, height = 816, kind = Session } = {}) {
+    const session = new kind(this, testContext);
     await session.start(width, height);
     return session;
   }
@@ -69,8 +70,13 @@ export class Session {
     this.shotsSaved = 0;
   }
 
+  // The browser context of a desktop page.
+  contextOptions(width, height) {
+    return { viewport: { width, height }, deviceScaleFactor: 1 };
+  }
+
   async start(width, height) {
-    this.context = await this.harness.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+    this.context = await this.harness.browser.newContext(this.contextOptions(width, height));
     this.page = await this.context.newPage();
     this.page.on('console', (message) => {
       if (message.type() === 'error') {

@@ -17,6 +17,7 @@ const ContentTypes = {
   '.ico': 'image/x-icon',
   '.css': 'text/css; charset=utf-8',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The file under `root` that a request path names, or null when it names none there.

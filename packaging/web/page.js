@@ -1,0 +1,261 @@
+// The page around the program: on a touch screen, buttons and gestures that press the program's keys;
+// the layout that gives the game its stage and the controls the space beside or below it; the line
+// that a closed collection leaves; and the service worker that keeps the page playable offline.
+//
+// The controls press keys as the keyboard does: they send keydown and keyup events to the window,
+// where the program listens for the keyboard, so every rule of keys holds for them (a held button is
+// a held key, a press and release between two frames is one press). A tap on the canvas is a click
+// of the mouse at that point, as the program's menu reads the mouse.
+(function () {
+  'use strict';
+
+  var root = document.documentElement;
+  var Keys = {
+    ArrowUp: ['ArrowUp', 38],
+    ArrowDown: ['ArrowDown', 40],
+    ArrowLeft: ['ArrowLeft', 37],
+    ArrowRight: ['ArrowRight', 39],
+    Space: [' ', 32],
+    KeyA: ['a', 65],
+    KeyD: ['d', 68],
+    KeyP: ['p', 80],
+    Escape: ['Escape', 27],
+    F11: ['F11', 122]
+  };
+  // A finger that moves this far (CSS pixels) is a swipe; one that stays within TapSlop and lifts
+  // within TapTime (ms) is a tap. Anything else, a long press, does nothing.
+  var SwipeDistance = 30;
+  var TapSlop = 10;
+  var TapTime = 500;
+
+  function sendKey(code, down) {
+    var key = Keys[code];
+    window.dispatchEvent(new KeyboardEvent(down ? 'keydown' : 'keyup', {
+      code: code, key: key[0], keyCode: key[1], which: key[1], bubbles: true, cancelable: true
+    }));
+  }
+
+  function tapKey(code) {
+    sendKey(code, true);
+    sendKey(code, false);
+  }
+
+  // How many fingers hold each key: two fingers on one button release its key when both have lifted.
+  var holders = {};
+  function hold(code) {
+    holders[code] = (holders[code] || 0) + 1;
+    if (holders[code] === 1) {
+      sendKey(code, true);
+    }
+  }
+  function letGo(code) {
+    holders[code] -= 1;
+    if (holders[code] === 0) {
+      sendKey(code, false);
+    }
+  }
+
+  function buzz() {
+    // Browsers refuse to vibrate before the player has touched the page, and say so in the console.
+    if (navigator.vibrate && (!navigator.userActivation || navigator.userActivation.hasBeenActive)) {
+      navigator.vibrate(10);
+    }
+  }
+
+  // ---- the buttons: each pointer holds the key of the button it went down on until it lifts
+  function wireButton(button) {
+    var code = button.getAttribute('data-code');
+    // Fullscreen may only be asked for in answer to the player's gesture, which a finger makes when
+    // it lifts: the key is pressed and released then.
+    var onRelease = code === 'F11';
+    var pointers = {};
+    var release = function (event) {
+      if (!pointers[event.pointerId]) {
+        return;
+      }
+      delete pointers[event.pointerId];
+      if (onRelease) {
+        if (event.type === 'pointerup') {
+          tapKey(code);
+        }
+      } else {
+        letGo(code);
+      }
+      if (Object.keys(pointers).length === 0) {
+        button.classList.remove('down');
+      }
+    };
+    button.addEventListener('pointerdown', function (event) {
+      // No focus moves to the button and no mouse events follow: the canvas keeps the keyboard.
+      event.preventDefault();
+      if (button.setPointerCapture) {
+        button.setPointerCapture(event.pointerId);
+      }
+      pointers[event.pointerId] = true;
+      button.classList.add('down');
+      buzz();
+      if (!onRelease) {
+        hold(code);
+      }
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('lostpointercapture', release);
+    // A click with no pointer behind it comes from a keyboard or a screen reader: a press and release.
+    button.addEventListener('click', function (event) {
+      if (event.detail === 0) {
+        tapKey(code);
+      }
+    });
+  }
+
+  // ---- gestures on the canvas: a swipe presses the arrow of its direction, a tap clicks there
+  var gestures = {};
+
+  function swipeDirection(dx, dy) {
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < SwipeDistance) {
+      return null;
+    }
+    if (Math.abs(dx) > Math.abs(dy)) {
+      return dx > 0 ? 'ArrowRight' : 'ArrowLeft';
+    }
+    return dy > 0 ? 'ArrowDown' : 'ArrowUp';
+  }
+
+  function clickAt(canvas, event) {
+    var init = { clientX: event.clientX, clientY: event.clientY, button: 0, buttons: 1, bubbles: true, cancelable: true };
+    canvas.dispatchEvent(new MouseEvent('mousemove', init));
+    canvas.dispatchEvent(new MouseEvent('mousedown', init));
+    init.buttons = 0;
+    canvas.dispatchEvent(new MouseEvent('mouseup', init));
+  }
+
+  function wireCanvas(canvas) {
+    canvas.addEventListener('pointerdown', function (event) {
+      if (event.pointerType === 'mouse') {
+        return; // the program reads the mouse itself
+      }
+      event.preventDefault();
+      if (canvas.setPointerCapture) {
+        canvas.setPointerCapture(event.pointerId);
+      }
+      gestures[event.pointerId] = {
+        x: event.clientX, y: event.clientY, startX: event.clientX, startY: event.clientY,
+        time: event.timeStamp, pressed: null, moved: false, ignored: !!event.layoutChanged
+      };
+    });
+    canvas.addEventListener('pointermove', function (event) {
+      var g = gestures[event.pointerId];
+      if (!g) {
+        return;
+      }
+      if (Math.hypot(event.clientX - g.startX, event.clientY - g.startY) > TapSlop) {
+        g.moved = true;
+      }
+      // One press for each stroke: a finger that turns presses the new direction from where it turned.
+      var direction = swipeDirection(event.clientX - g.x, event.clientY - g.y);
+      if (direction && direction !== g.pressed) {
+        tapKey(direction);
+        g.pressed = direction;
+      }
+      if (direction) {
+        g.x = event.clientX;
+        g.y = event.clientY;
+      }
+    });
+    var end = function (event) {
+      var g = gestures[event.pointerId];
+      if (!g) {
+        return;
+      }
+      delete gestures[event.pointerId];
+      if (event.type === 'pointerup' && !g.moved && !g.ignored && event.timeStamp - g.time < TapTime) {
+        clickAt(canvas, event);
+      }
+    };
+    canvas.addEventListener('pointerup', end);
+    canvas.addEventListener('pointercancel', end);
+    canvas.addEventListener('lostpointercapture', end);
+  }
+
+  // ---- the layout: the controls below the stage or beside it, whichever leaves the game more room
+  function arrange() {
+    if (!root.classList.contains('touch')) {
+      return;
+    }
+    var pad = document.querySelector('.pad');
+    var style = getComputedStyle(pad);
+    var side = pad.offsetWidth + 2 * parseFloat(style.marginLeft);
+    var width = root.clientWidth;
+    var height = root.clientHeight;
+    var below = Math.min(width / 512, (height - side) / 544);
+    var beside = Math.min((width - 2 * side) / 512, height / 544);
+    var useBelow = below >= beside;
+    root.classList.toggle('below', useBelow);
+    root.classList.toggle('beside', !useBelow);
+  }
+
+  // The controls show on a screen whose main pointer is a finger, or from the first touch on.
+  function showControls() {
+    if (root.classList.contains('touch')) {
+      return false;
+    }
+    root.classList.add('touch');
+    arrange();
+    // The program reads the canvas's size when the page is resized; it just changed without that.
+    window.dispatchEvent(new Event('resize'));
+    return true;
+  }
+
+  // ---- the line of a closed collection: the page may zoom again, and one tap starts anew
+  function watchClosing() {
+    var closed = document.getElementById('closed');
+    new MutationObserver(function () {
+      if (closed.hidden) {
+        return;
+      }
+      root.classList.add('closed');
+      document.querySelector('meta[name="viewport"]').setAttribute('content', 'width=device-width, initial-scale=1');
+    }).observe(closed, { attributes: true, attributeFilter: ['hidden'] });
+    document.getElementById('again').addEventListener('click', function () {
+      location.reload();
+    });
+  }
+
+  function start() {
+    if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
+      root.classList.add('touch');
+    }
+    Array.prototype.forEach.call(document.querySelectorAll('.cluster button'), wireButton);
+    var fullscreen = document.querySelector('[data-code="F11"]');
+    fullscreen.hidden = !document.fullscreenEnabled;
+    var canvas = document.getElementById('screen');
+    wireCanvas(canvas);
+    // Registered before the program's own listeners, so that the layout is new when the program
+    // reads the canvas's size after a resize or a rotation.
+    window.addEventListener('resize', arrange);
+    window.addEventListener('pointerdown', function (event) {
+      if (event.pointerType !== 'mouse' && showControls()) {
+        event.layoutChanged = true; // the finger that brought the controls does nothing else
+      }
+    }, true);
+    document.addEventListener('contextmenu', function (event) {
+      if (!root.classList.contains('closed')) {
+        event.preventDefault();
+      }
+    });
+    arrange();
+    watchClosing();
+  }
+
+  // ---- offline: a service worker keeps every file of this build; not from a file or without one
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+        console.warn('The page cannot be kept for offline play: ' + error);
+      });
+    });
+  }
+
+  start();
+})();

@@ -1,0 +1,143 @@
+// The page on touch screens: phones and a tablet as Chromium emulates them (a mobile viewport, a
+// touch screen, three device pixels to the CSS pixel), fingers put down, moved and lifted through the
+// DevTools protocol as the browser's own touch input, the page's buttons found by their accessible
+// names, and pictures of the canvas element alone, which CanvasView reads as it reads a whole page.
+//
+// A picture of a whole phone in device pixels takes seconds on a loaded machine, too long to follow a
+// game: the checks of a game read the canvas's picture at one pixel a CSS pixel, a tenth of that.
+import { Shot } from './canvas.mjs';
+import { Session } from './browser.mjs';
+
+export const Phone = { name: 'a phone in portrait', width: 390, height: 844 };
+export const PhoneLandscape = { name: 'the phone in landscape', width: 844, height: 390 };
+export const Tablet = { name: 'a tablet', width: 820, height: 1180 };
+
+// The accessible names of the page's buttons start with the keys they press.
+export const ButtonKeys = ['Up', 'Down', 'Left', 'Right', 'Space', 'A', 'D', 'P', 'Esc'];
+
+export class TouchSession extends Session {
+  contextOptions(width, height) {
+    return { viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  }
+
+  async start(width, height) {
+    await super.start(width, height);
+    this.cdp = await this.context.newCDPSession(this.page);
+    this.fingers = new Map();
+  }
+
+  // The canvas element's rectangle on the page, in CSS pixels.
+  async canvasBox() {
+    return this.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+  }
+
+  // Where the canvas's picture lies on the page: letterboxed into the canvas element.
+  async pictureBox() {
+    const box = await this.canvasBox();
+    const scale = Math.min(box.width / 512, box.height / 544);
+    return {
+      x: box.x + (box.width - 512 * scale) / 2,
+      y: box.y + (box.height - 544 * scale) / 2,
+      width: 512 * scale,
+      height: 544 * scale,
+    };
+  }
+
+  // The canvas's picture alone, one pixel a CSS pixel.
+  async screenshot() {
+    const clip = await this.pictureBox();
+    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip, scale: 'css' }));
+    return this.lastShot;
+  }
+
+  // The canvas element whole, its bars included, in device pixels.
+  async canvasShot() {
+    const clip = await this.canvasBox();
+    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip }));
+    return this.lastShot;
+  }
+
+  // The page position that shows canvas point (x, y), in CSS pixels.
+  async pagePoint(x, y) {
+    const picture = await this.pictureBox();
+    return [picture.x + (x * picture.width) / 512, picture.y + (y * picture.height) / 544];
+  }
+
+  buttonNamed(key) {
+    return this.page.getByRole('button', { name: new RegExp(`^${key}\\b`) });
+  }
+
+  async buttonCentre(key) {
+    const box = await this.buttonNamed(key).boundingBox();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  }
+
+  // ---- fingers, each with its own id: the protocol is given every finger on the screen
+
+  async touch(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  }
+
+  async fingerDown(id, [x, y]) {
+    this.fingers.set(id, { id, x, y });
+    await this.touch('touchStart', [...this.fingers.values()]);
+  }
+
+  async fingerMove(id, [x, y]) {
+    this.fingers.set(id, { id, x, y });
+    await this.touch('touchMove', [...this.fingers.values()]);
+  }
+
+  async fingerUp(id) {
+    const finger = this.fingers.get(id);
+    this.fingers.delete(id);
+    await this.touch('touchEnd', [finger]);
+  }
+
+  async tapAt(point, id = 1) {
+    await this.fingerDown(id, point);
+    await this.fingerUp(id);
+  }
+
+  // A finger from `from` to `to` in `steps` moves.
+  async swipe(from, to, steps = 6, id = 1) {
+    await this.fingerDown(id, from);
+    for (let i = 1; i <= steps; ++i) {
+      await this.fingerMove(id, [from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps]);
+    }
+    await this.fingerUp(id);
+  }
+
+  // Two fingers about `centre`, `from` CSS pixels apart to `to` apart.
+  async pinch([x, y], from, to, steps = 6) {
+    await this.fingerDown(1, [x - from / 2, y]);
+    await this.fingerDown(2, [x + from / 2, y]);
+    for (let i = 1; i <= steps; ++i) {
+      const half = (from + ((to - from) * i) / steps) / 2;
+      await this.fingerMove(1, [x - half, y]);
+      await this.fingerMove(2, [x + half, y]);
+    }
+    await this.fingerUp(2);
+    await this.fingerUp(1);
+  }
+
+  async press(key, id = 1) {
+    await this.tapAt(await this.buttonCentre(key), id);
+  }
+
+  async hold(key, id) {
+    await this.fingerDown(id, await this.buttonCentre(key));
+  }
+
+  // The program's frames stop and start again: what happens in between falls between two frames.
+  async stopFrames() {
+    await this.page.evaluate(() => Module.pauseMainLoop());
+  }
+
+  async resumeFrames() {
+    await this.page.evaluate(() => Module.resumeMainLoop());
+  }
+}
