@@ -12,18 +12,25 @@
 // With PERF_RECORD_DIR set, `perf record -g` samples the page's renderer and the GPU process over
 // each screen's measured interval into <dir>/web-<screen>.data; profile in a run of its own.
 //
-// playwright-core is taken from tests/web/node_modules, bench/node_modules or PLAYWRIGHT_CORE (a
-// folder holding it); Chromium from VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
-import { existsSync, readFileSync, readdirSync, statSync, writeFileSync, createReadStream } from 'node:fs';
+// The site is served, Chromium started and the canvas read as the web end-to-end tests do it
+// (tests/web/support, with its npm packages in tests/web/node_modules: tools/install-packages.sh
+// --tests); Chromium is VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
 
-import { ChromiumPath, ChromiumSwitches } from '../tests/web/support/chromium.mjs';
+import { launchBrowser } from '../tests/web/support/browser.mjs';
+import {
+  CanvasView,
+  Shot,
+  showsEmptyPlayArea,
+  showsGameOverScreen,
+  showsMenu,
+  showsPauseScreen,
+} from '../tests/web/support/canvas.mjs';
+import { Snake, cellIs, showsBricksField, showsSnakeBoard } from '../tests/web/support/games.mjs';
+import { serveSite } from '../tests/web/support/site_server.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const [siteArg, roundsArg = '3', secondsArg = '3', outArg = 'web.json', ...screenArgs] = process.argv.slice(2);
 if (!siteArg || !existsSync(join(siteArg, 'index.html'))) {
   console.error('usage: node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]');
@@ -34,45 +41,9 @@ const Seconds = Number(secondsArg);
 const WarmUp = Number(process.env.WARM_UP_SECONDS ?? '1');
 const Width = 768;
 const Height = 816;
-
-async function loadPlaywright() {
-  const require = createRequire(import.meta.url);
-  const folders = [process.env.PLAYWRIGHT_CORE, resolve(here, '../tests/web'), here].filter(Boolean);
-  for (const folder of folders) {
-    try {
-      const found = require.resolve('playwright-core', { paths: [folder] });
-      const module = await import(pathToFileURL(found).href);
-      return module.chromium ?? module.default.chromium;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error(`playwright-core not found in ${folders.join(', ')}`);
-}
-
-// ---- A static server for the site, and a blank page beside it.
-
-const ContentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
-
-function serve(root) {
-  const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://127.0.0.1').pathname;
-    if (path === '/blank.html') {
-      response.writeHead(200, { 'Content-Type': 'text/html' });
-      response.end('<!doctype html><title>blank</title><body style="background:#000"></body>');
-      return;
-    }
-    const file = normalize(join(root, path === '/' ? 'index.html' : decodeURIComponent(path)));
-    if (!file.startsWith(normalize(root) + sep) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': ContentTypes[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(response);
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
+// The browser's own floor: a page with nothing on it beside the site, from the same server as far
+// as the browser can tell (answered by Playwright), measured like the others.
+const BlankPage = '<!doctype html><title>blank</title><body style="background:#000"></body>';
 
 // ---- CPU time of a process and its threads, from /proc: schedstat's nanoseconds.
 
@@ -88,17 +59,10 @@ function cpuSeconds(pid) {
   return total / 1e9;
 }
 
-// ---- What the page shows, read from its canvas at canvas coordinates (as the desktop bench does).
+// ---- What the page shows, read from its canvas in canvas coordinates as the web tests read it.
 
-const tinted = (r, g, b) => [Math.floor((r * 245) / 255), Math.floor((g * 245) / 255), Math.floor((b * 245) / 255)];
-const White = tinted(245, 245, 245);
-const DarkGray = tinted(80, 80, 80);
-const Purple = tinted(112, 31, 126);
-const Black = [0, 0, 0];
-const near = (c, e, tolerance = 8) => c.every((v, i) => Math.abs(v - e[i]) <= tolerance);
-
-// The window's pixels and a reader in canvas coordinates; taken in the page, outside the measured time.
-async function canvasReader(page) {
+// The canvas's pixels as a picture; taken in the page, outside the measured time.
+async function canvasShot(page) {
   const { width, height, base64 } = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
@@ -109,50 +73,24 @@ async function canvasReader(page) {
     }
     return { width: image.width, height: image.height, base64: btoa(text) };
   });
-  const data = Buffer.from(base64, 'base64');
-  const scale = Math.min(width / 512, height / 544);
-  const x0 = (width - 512 * scale) / 2;
-  const y0 = (height - 544 * scale) / 2;
-  return (x, y) => {
-    const o = (Math.floor(y0 + (y + 0.5) * scale) * width + Math.floor(x0 + (x + 0.5) * scale)) * 4;
-    return [data[o], data[o + 1], data[o + 2]];
-  };
+  return new Shot(width, height, Buffer.from(base64, 'base64'));
 }
 
-function classify(at) {
-  let white = 0;
-  let gray = 0;
-  for (let i = 0; i < 16; ++i) {
-    for (let j = 0; j < 16; ++j) {
-      const c = at(16 + 32 * i, 16 + 32 * j);
-      white += near(c, White) ? 1 : 0;
-      gray += near(c, DarkGray) ? 1 : 0;
-    }
-  }
-  const count = (x0, y0, x1, y1, colour, tolerance) => {
-    let n = 0;
-    for (let y = y0; y < y1; y += 2) {
-      for (let x = x0; x < x1; x += 2) {
-        n += near(at(x, y), colour, tolerance) ? 1 : 0;
-      }
-    }
-    return n;
-  };
-  const corners = [at(4, 4), at(507, 4), at(4, 507), at(507, 507)];
-  if (gray > 230) return 'pause';
-  if (corners.every((c) => near(c, DarkGray)) && white > 150) return 'snake';
-  if (near(at(8, 8), Black) && near(at(504, 64), Black) && near(at(8, 300), White)) return 'bricks';
-  if (corners.every((c) => near(c, White))) {
-    if (count(0, 128, 512, 256, Purple, 14) > 30) return 'menu';
-    if (count(0, 154, 512, 186, Black, 30) > 60) return 'game-over';
-    if (white === 256) return 'pills';
-  }
-  return 'other';
-}
+// The screens told apart, tried in this order: the pause screen's grey passes for Snake's walls.
+const Shows = {
+  pause: showsPauseScreen,
+  snake: showsSnakeBoard,
+  bricks: showsBricksField,
+  menu: showsMenu,
+  'game-over': showsGameOverScreen,
+  pills: showsEmptyPlayArea,
+};
+const classify = (shot) => Object.keys(Shows).find((name) => Shows[name](shot)) ?? 'other';
 
 // Arrow keys that take the snake round a square of three cells a side from its start cell, the
 // first of the four squares around it that has no wall (as in bench/measure_program.py).
-function snakeLoop(at) {
+function snakeLoop(shot) {
+  const view = new CanvasView(shot);
   for (const [keys, dx, dy] of [
     [['ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp'], 1, 1],
     [['ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowDown'], 1, -1],
@@ -162,9 +100,9 @@ function snakeLoop(at) {
     let free = true;
     for (let i = 0; i < 4; ++i) {
       for (let j = 0; j < 4; ++j) {
-        const x = 16 + dx * i;
-        const y = 16 + dy * j;
-        if ((i || j) && near(at(16 * x + 8, 16 * y + 8), DarkGray, 12)) free = false;
+        const x = Snake.startCell + dx * i;
+        const y = Snake.startCell + dy * j;
+        if ((i || j) && cellIs(view, x, y, Snake.wall)) free = false;
       }
     }
     if (free) return keys;
@@ -213,12 +151,15 @@ async function measureScreen(browser, browserSession, site, name) {
   try {
     const page = await context.newPage();
     await page.addInitScript(countMainLoopFrames);
-    await page.goto(blank ? `${site}/blank.html` : `${site}/`, { waitUntil: 'load' });
+    if (blank) {
+      await page.route(`${site.url}blank.html`, (route) => route.fulfill({ contentType: 'text/html', body: BlankPage }));
+    }
+    await page.goto(blank ? `${site.url}blank.html` : site.url, { waitUntil: 'load' });
     const waitFor = async (expected, timeout) => {
       const deadline = Date.now() + timeout;
       let seen = 'none';
       while (Date.now() < deadline) {
-        seen = classify(await canvasReader(page));
+        seen = classify(await canvasShot(page));
         if (seen === expected) return seen;
         await sleep(0.05);
       }
@@ -234,7 +175,7 @@ async function measureScreen(browser, browserSession, site, name) {
       const seen = await waitFor(screen.shows, 5000);
       if (seen !== screen.shows) throw new Error(`shows ${seen}, not ${screen.shows}`);
       if (screen.plan) {
-        play = screen.plan(await canvasReader(page));
+        play = screen.plan(await canvasShot(page));
         if (!play) throw new Error('no way to play this screen');
       }
     }
@@ -282,7 +223,7 @@ async function measureScreen(browser, browserSession, site, name) {
     const metrics = Object.fromEntries((await pageSession.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     const frameTimes = await page.evaluate((from) => window.vostrelinBenchFrames.slice(from), before.frames);
     if (!blank) {
-      const seen = classify(await canvasReader(page));
+      const seen = classify(await canvasShot(page));
       if (seen !== screen.shows) throw new Error(`showed ${seen} at the end, not ${screen.shows}`);
     }
     const interval = (end - before.time) / 1000;
@@ -314,10 +255,8 @@ async function measureScreen(browser, browserSession, site, name) {
   }
 }
 
-const chromium = await loadPlaywright();
-const server = await serve(resolve(siteArg));
-const site = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({ executablePath: ChromiumPath, headless: true, args: ChromiumSwitches });
+const site = await serveSite(resolve(siteArg));
+const browser = await launchBrowser();
 const version = browser.version();
 const screens = ['blank', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};
@@ -344,7 +283,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await site.close();
 }
 writeFileSync(
   outArg,

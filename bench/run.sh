@@ -10,8 +10,8 @@
 #            of the display server, pacing, memory, start-up (ROUNDS, default 3, of SECONDS_PER_SCREEN,
 #            default 2, per screen);
 #   web      the web page in headless Chromium (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
-#            emscripten, Chromium and playwright-core (tests/web/node_modules, bench/node_modules or
-#            PLAYWRIGHT_CORE) are there; skipped with a note otherwise.
+#            emscripten, Chromium and the web tests' npm packages (tests/web/node_modules, from
+#            tools/install-packages.sh --tests) are there; skipped with a note otherwise.
 # PARTS (default "games program web") chooses the parts; e.g. PARTS=program bench/run.sh.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,15 +64,16 @@ fi
 
 if wants web; then
     chromium=${VOSTRELIN_CHROMIUM:-/usr/bin/chromium}
-    if ! command -v emcmake >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1 || [ ! -x "$chromium" ]; then
-        echo "== web: skipped (needs emscripten, node and Chromium: tools/install-packages.sh --web)" >&2
+    if ! command -v emcmake >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1 || [ ! -x "$chromium" ] ||
+        [ ! -f "$source_dir/tests/web/node_modules/playwright-core/package.json" ]; then
+        echo "== web: skipped (needs emscripten, node, Chromium and tests/web/node_modules: tools/install-packages.sh --tests)" >&2
     else
         echo "== the web page in headless Chromium ($rounds rounds of ${web_seconds} s)" >&2
         if ! "$source_dir/tools/build-web.sh" "$build/web" >"$out/web-build.log" 2>&1; then
             echo "== web: skipped, the page did not build (see $out/web-build.log)" >&2
         elif ! node "$source_dir/bench/measure_web.mjs" "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
             rm -f "$out/web.json"
-            echo "== web: not measured (playwright-core missing? see bench/measure_web.mjs)" >&2
+            echo "== web: not measured (see the messages above)" >&2
         fi
     fi
 fi

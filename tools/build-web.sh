@@ -1,14 +1,16 @@
 #!/bin/sh
 # Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html,
 # vostrelin.js, vostrelin.wasm and the icon, for any static server.
+#   tools/build-web.sh [build dir [cmake options...]]   e.g. -DVOSTRELIN_WERROR=ON
 set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build/web}
+if [ $# -gt 0 ]; then shift; fi
 # Debian's emcc finds its JavaScript parser (acorn, Debian package node-acorn) through Node's
 # module path; a Node.js that is not Debian's does not look in Debian's folder by itself.
 if [ -d /usr/share/nodejs/acorn ]; then
     NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
     export NODE_PATH
 fi
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$dir" -j2

@@ -3,11 +3,12 @@
 # Needs root or sudo when something has to be installed; does nothing otherwise.
 set -eu
 
-# --tests adds what the tests need: GoogleTest, Xvfb and the X11/XTEST headers for the end-to-end
-# tests, zlib for the README pictures, dpkg-dev and file for the Debian package step, lintian,
-# appstream, desktop-file-utils and mandoc for the checks of the package and of its metadata, desktop
-# entry and manual page, clang-format for the format check, strace for the check that nothing is
-# opened, valgrind for the memory check.
+# --tests adds what the tests need: GoogleTest, Xvfb, the Openbox window manager and the X11, XTEST
+# and Xext (shared-memory screenshots) headers for the end-to-end tests, zlib for the README
+# pictures, dpkg-dev and file for the Debian package step, lintian, appstream, desktop-file-utils and
+# mandoc for the checks of the package and of its metadata, desktop entry and manual page,
+# clang-format for the format check, strace for the check that nothing is opened, valgrind for the
+# memory check.
 # --web adds emscripten and the JavaScript parser its emcc needs, and rsvg-convert (librsvg2-bin),
 # which renders the page's icons, for tools/build-web.sh.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
@@ -16,7 +17,7 @@ set -eu
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core python3-fonttools"
 for option in "$@"; do
     case "$option" in
-    --tests) packages="$packages libgtest-dev xvfb libx11-dev libxtst-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
+    --tests) packages="$packages libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "tests/e2e/x11_session.h"
 
@@ -50,6 +52,43 @@ class CanvasView
     float x0_ = 0;
     float y0_ = 0;
 };
+
+// Where the letterbox puts the canvas in a window of this size: its scale, and the window pixel of
+// its top-left corner.
+struct Letterbox {
+    float scale;
+    int left;
+    int top;
+};
+
+inline Letterbox letterboxOf(int width, int height)
+{
+    const float scale = std::min(static_cast<float>(width) / 512, static_cast<float>(height) / 544);
+    return Letterbox{scale, static_cast<int>((static_cast<float>(width) - 512 * scale) / 2),
+                     static_cast<int>((static_cast<float>(height) - 544 * scale) / 2)};
+}
+
+// What is wrong with the place of a light canvas (the menu's, say) in `shot`, or nothing: across
+// canvas row 300 the canvas's first and last columns are light, and black bars lie beside them
+// where the window is wider than the canvas.
+inline std::string letterboxProblems(const Screenshot &shot)
+{
+    const Letterbox box = letterboxOf(shot.width, shot.height);
+    const int y = box.top + static_cast<int>(300 * box.scale);
+    std::ostringstream problems;
+    const auto expect = [&](int x, Rgb colour, const char *what) {
+        if (!near(shot.at(x, y), colour)) {
+            problems << what << " at (" << x << ", " << y << ") is " << describe(shot.at(x, y)) << "; ";
+        }
+    };
+    expect(box.left + 2, tinted(245, 245, 245), "the canvas's left edge");
+    expect(shot.width - box.left - 3, tinted(245, 245, 245), "the canvas's right edge");
+    if (box.left > 2) {
+        expect(box.left - 2, Rgb{0, 0, 0}, "the left bar");
+        expect(shot.width - box.left + 1, Rgb{0, 0, 0}, "the right bar");
+    }
+    return problems.str();
+}
 
 // The menu row drawn in DARKPURPLE, or -1 when none is. Descenders of a row reach into the band
 // of the row below, so the row with the most purple wins.

@@ -79,19 +79,11 @@ TEST_P(HostileSizes, KeepTheCanvasLetterboxedAndThePointerMapped)
 
     // Where the letterbox puts the canvas: the first and last canvas columns are light, the bars
     // beside them black.
-    const float scale = std::min(static_cast<float>(size.width) / 512, static_cast<float>(size.height) / 544);
-    const int left = static_cast<int>((static_cast<float>(size.width) - 512 * scale) / 2);
-    const int top = static_cast<int>((static_cast<float>(size.height) - 544 * scale) / 2);
-    const int middleY = top + static_cast<int>(300 * scale);
-    EXPECT_TRUE(near(shot.at(left + 2, middleY), tinted(245, 245, 245))) << describe(shot.at(left + 2, middleY));
-    EXPECT_TRUE(near(shot.at(size.width - left - 3, middleY), tinted(245, 245, 245)));
-    if (left > 2) {
-        EXPECT_TRUE(near(shot.at(left - 2, middleY), Rgb{0, 0, 0})) << describe(shot.at(left - 2, middleY));
-        EXPECT_TRUE(near(shot.at(size.width - left + 1, middleY), Rgb{0, 0, 0}));
-    }
+    EXPECT_EQ(letterboxProblems(shot), "");
 
     // The pointer over canvas row 3 (y 224) selects it, wherever the canvas now lies.
-    program.movePointer(size.width / 2, top + static_cast<int>(224 * scale));
+    const Letterbox box = letterboxOf(size.width, size.height);
+    program.movePointer(size.width / 2, box.top + static_cast<int>(224 * box.scale));
     EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }, 10s));
 }
 

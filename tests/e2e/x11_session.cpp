@@ -2,18 +2,24 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -113,27 +119,167 @@ int waitForProcess(int pid, std::chrono::milliseconds timeout)
     }
 }
 
-long windowPid(Display *display, Window window)
+// The first value of a window's 32-bit property of type `type`, or -1 when it has none.
+long propertyValue(Display *display, Window window, const char *name, Atom type)
 {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) {
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) {
         return -1;
     }
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+    long value = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data) ==
             Success &&
         data != nullptr && count == 1) {
-        pid = static_cast<long>(*reinterpret_cast<unsigned long *>(data));
+        value = static_cast<long>(*reinterpret_cast<unsigned long *>(data));
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return pid;
+    return value;
+}
+
+long windowPid(Display *display, Window window)
+{
+    return propertyValue(display, window, "_NET_WM_PID", XA_CARDINAL);
+}
+
+// A window manager that follows the desktop conventions (EWMH) names a window of its own on the
+// root window, and that window names itself.
+bool windowManagerRuns(Display *display)
+{
+    const long check = propertyValue(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check > 0 &&
+           propertyValue(display, static_cast<Window>(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+}
+
+// The viewable window titled WindowTitle of process `pid` below `parent`: a child of the root
+// window on a bare display, inside the frame a window manager put it in otherwise.
+Window findProgramWindow(Display *display, Window parent, long pid)
+{
+    Window root = 0;
+    Window grandparent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, parent, &root, &grandparent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            XWindowAttributes attributes{};
+            if (std::strcmp(name, WindowTitle) == 0 && windowPid(display, children[i]) == pid &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+        if (found == 0) {
+            found = findProgramWindow(display, children[i], pid);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// Sends a client message about `window` to the root window, where the window manager hears it.
+void askWindowManager(Display *display, Window window, const char *message, std::initializer_list<long> data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (const long value : data) {
+        event.xclient.data.l[i++] = value;
+    }
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+Window focusedWindow(Display *display)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+bool waitForFocus(Display *display, Window window)
+{
+    for (int i = 0; i < 300 && focusedWindow(display) != window; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return focusedWindow(display) == window;
+}
+
+// Asks the window manager to give `window` the focus, as a click on a taskbar does, and waits
+// until it has it.
+bool activate(Display *display, Window window)
+{
+    // Source 2: a pager or taskbar, on the user's behalf, which a window manager does not refuse.
+    askWindowManager(display, window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    return waitForFocus(display, window);
+}
+
+bool viewable(Display *display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// Whether `window` is inside another window than the root: a window manager's frame.
+bool framed(Display *display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent != root;
+}
+
+// Maps `window` and waits until it is viewable: a window manager maps it once it has framed it.
+void mapWindow(Display *display, Window window)
+{
+    XMapWindow(display, window);
+    XSync(display, False);
+    for (int i = 0; i < 500 && !viewable(display, window); ++i) {
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+// An unmapped window of one colour at (x, y). Override-redirect puts it above everything at once,
+// without the window manager's say; otherwise the window manager keeps the place given, as it
+// keeps one that the user chose.
+Window createWindow(Display *display, Rgb colour, int x, int y, int width, int height, bool overrideRedirect)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = overrideRedirect ? True : False;
+    attributes.background_pixel = (static_cast<unsigned long>(colour.r) << 16) |
+                                  (static_cast<unsigned long>(colour.g) << 8) | static_cast<unsigned long>(colour.b);
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    XSizeHints hints{};
+    hints.flags = USPosition;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints(display, window, &hints);
+    return window;
 }
 
 // A failed request (a window that vanished while the tree was walked, a capture off screen) must
@@ -192,6 +338,81 @@ void Screenshot::savePpm(const std::string &path) const
     out.write(reinterpret_cast<const char *>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
+// ---- SharedImage
+
+// A picture buffer in memory shared with the X server (MIT-SHM), which writes a window's pixels
+// straight into it: XGetImage sends them through the socket instead, which takes seconds for a
+// window the size of the screen on a loaded machine.
+class SharedImage
+{
+  public:
+    SharedImage(Display *display, int width, int height) : display_(display)
+    {
+        if (XShmQueryExtension(display) == False) {
+            return;
+        }
+        const int screen = DefaultScreen(display);
+        image_ = XShmCreateImage(display, DefaultVisual(display, screen),
+                                 static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr, &segment_,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image_ == nullptr) {
+            return;
+        }
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height),
+                   IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            return;
+        }
+        segment_.shmaddr = static_cast<char *>(shmat(segment_.shmid, nullptr, 0));
+        // Marked for removal at once: it goes when the last process detaches, however the tests end.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (segment_.shmaddr == reinterpret_cast<char *>(-1)) {
+            segment_.shmaddr = nullptr;
+            return;
+        }
+        image_->data = segment_.shmaddr;
+        segment_.readOnly = False;
+        attached_ = XShmAttach(display, &segment_) != False;
+        XSync(display, False);
+    }
+
+    ~SharedImage()
+    {
+        if (attached_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+        }
+        if (segment_.shmaddr != nullptr) {
+            shmdt(segment_.shmaddr);
+        }
+        if (image_ != nullptr) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+    }
+
+    SharedImage(const SharedImage &) = delete;
+    SharedImage &operator=(const SharedImage &) = delete;
+
+    bool fits(int width, int height) const
+    {
+        return image_ != nullptr && image_->width == width && image_->height == height;
+    }
+
+    // The window's pixels, or nullptr when the server shares no memory or the capture failed.
+    XImage *capture(Window window)
+    {
+        return attached_ && XShmGetImage(display_, window, image_, 0, 0, AllPlanes) != False ? image_ : nullptr;
+    }
+
+  private:
+    Display *display_;
+    XImage *image_ = nullptr;
+    XShmSegmentInfo segment_{};
+    bool attached_ = false;
+};
+
 // ---- XServer
 
 XServer &XServer::instance()
@@ -230,13 +451,64 @@ XServer::XServer()
         throw std::runtime_error("Xvfb did not start (install the Debian package xvfb)");
     }
     display_ = ":" + number;
+    startWindowManager();
+}
+
+// Openbox, as a desktop has a window manager: it frames the program's window, enforces its minimum
+// size, makes it fullscreen when asked and moves the focus between windows. The tests go on once it
+// has announced itself on the root window.
+void XServer::startWindowManager()
+{
+    char folder[] = "/tmp/vostrelin-e2e-openbox-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    windowManagerFolder_ = folder;
+    std::vector<std::string> environment = currentEnvironment();
+    setVariable(environment, "DISPLAY=" + display_);
+    // Openbox keeps a log and a cache: in the scratch folder, not in the home of whoever runs the tests.
+    setVariable(environment, "XDG_CACHE_HOME=" + windowManagerFolder_);
+    setVariable(environment, "XDG_CONFIG_HOME=" + windowManagerFolder_);
+    const std::string errors = windowManagerFolder_ + "/stderr";
+    windowManagerPid_ = spawn({VOSTRELIN_OPENBOX, "--sm-disable", "--config-file", VOSTRELIN_OPENBOX_CONFIG},
+                              environment, windowManagerFolder_ + "/stdout", errors);
+    Display *display = XOpenDisplay(display_.c_str());
+    if (display == nullptr) {
+        throw std::runtime_error("cannot open display " + display_);
+    }
+    XSetErrorHandler(ignoreXErrors);
+    // It announces itself before it has read its configuration; a window that it frames shows that
+    // it has started handling windows.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const Window probe = createWindow(display, Rgb{0, 0, 0}, 0, 0, 1, 1, false);
+    bool runs = false;
+    while (!runs && std::chrono::steady_clock::now() < deadline && waitForProcess(windowManagerPid_, 0ms) < 0) {
+        if (windowManagerRuns(display)) {
+            XMapWindow(display, probe);
+            XSync(display, False);
+            runs = viewable(display, probe) && framed(display, probe);
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    if (!runs) {
+        throw std::runtime_error("the window manager did not start (install the Debian package openbox): " +
+                                 readFile(errors));
+    }
 }
 
 XServer::~XServer()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitForProcess(pid_, 5s);
+    for (const int pid : {windowManagerPid_, pid_}) {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitForProcess(pid, 5s);
+        }
+    }
+    if (!windowManagerFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(windowManagerFolder_, ignored);
     }
 }
 
@@ -278,6 +550,7 @@ Program::~Program()
             waitForProcess(pid_, 5s);
         }
     }
+    shared_.reset();
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
@@ -289,27 +562,7 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        Window root = 0;
-        Window parent = 0;
-        Window *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-            for (unsigned i = 0; i < count && window_ == 0; ++i) {
-                char *name = nullptr;
-                if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-                    XWindowAttributes attributes{};
-                    if (std::strcmp(name, WindowTitle) == 0 && windowPid(display_, children[i]) == pid_ &&
-                        XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-                        attributes.map_state == IsViewable) {
-                        window_ = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            if (children != nullptr) {
-                XFree(children);
-            }
-        }
+        window_ = findProgramWindow(display_, DefaultRootWindow(display_), pid_);
         if (window_ != 0) {
             // The first frame has been drawn once the window shows anything but black.
             return waitFor(
@@ -328,14 +581,25 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
 
 void Program::focus()
 {
-    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
-    XSync(display_, False);
+    if (!activate(display_, window_)) {
+        XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+    }
 }
 
+// The window manager would give the focus straight back to the program if it went to the root
+// window, so another window takes it: a small one in the screen's bottom-right corner, clear of
+// every window size and place the tests use.
 void Program::unfocus()
 {
-    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSync(display_, False);
+    if (elsewhere_ == 0) {
+        const int screen = DefaultScreen(display_);
+        elsewhere_ = createWindow(display_, Rgb{0, 0, 255}, DisplayWidth(display_, screen) - 64,
+                                  DisplayHeight(display_, screen) - 64, 32, 32, false);
+        XStoreName(display_, elsewhere_, "Another program");
+        mapWindow(display_, elsewhere_);
+    }
+    activate(display_, elsewhere_);
 }
 
 void Program::keyDown(const char *keysym)
@@ -380,9 +644,12 @@ void Program::click()
 }
 
 // The window is also moved to the screen's corner, as a window manager keeps a window on screen:
-// a window reaching past the screen's edge cannot be captured whole.
+// a window reaching past the screen's edge cannot be captured whole. The pointer goes to that corner
+// first: a window moved under a resting pointer reads to the program as the pointer moving into it
+// (the window manager's frame sends it an enter event), and the menu would take the row under it.
 void Program::resize(int width, int height)
 {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), 0, 0, CurrentTime);
     XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
 }
@@ -414,8 +681,17 @@ Screenshot Program::screenshot() const
     int width = 0;
     int height = 0;
     windowSize(width, height);
-    XImage *image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    if (shared_ == nullptr || !shared_->fits(width, height)) {
+        shared_.reset();
+        shared_ = std::make_unique<SharedImage>(display_, width, height);
+    }
+    XImage *image = shared_->capture(window_);
+    XImage *received = nullptr;
+    if (image == nullptr) {
+        received = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             AllPlanes, ZPixmap);
+        image = received;
+    }
     if (image == nullptr) {
         return shot;
     }
@@ -433,16 +709,27 @@ Screenshot Program::screenshot() const
     const int rs = shift(image->red_mask);
     const int gs = shift(image->green_mask);
     const int bs = shift(image->blue_mask);
+    // A 32-bit picture in this machine's byte order (what Xvfb at depth 24 gives) is read straight
+    // from its rows: XGetPixel, a call per pixel, takes seconds over a fullscreen window.
+    const bool direct = image->bits_per_pixel == 32 &&
+                        image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
+        const char *row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
         for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+            std::uint32_t word = 0;
+            if (direct) {
+                std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof word);
+            }
+            const unsigned long pixel = direct ? word : XGetPixel(image, x, y);
             shot.rgb[i++] = static_cast<std::uint8_t>((pixel & image->red_mask) >> rs);
             shot.rgb[i++] = static_cast<std::uint8_t>((pixel & image->green_mask) >> gs);
             shot.rgb[i++] = static_cast<std::uint8_t>((pixel & image->blue_mask) >> bs);
         }
     }
-    XDestroyImage(image);
+    if (received != nullptr) {
+        XDestroyImage(received);
+    }
     return shot;
 }
 
@@ -551,8 +838,7 @@ void OtherClient::unmap(Window window)
 
 void OtherClient::map(Window window)
 {
-    XMapWindow(display_, window);
-    XSync(display_, False);
+    mapWindow(display_, window);
 }
 
 void OtherClient::move(Window window, int x, int y)
@@ -563,8 +849,7 @@ void OtherClient::move(Window window, int x, int y)
 
 bool OtherClient::viewable(Window window) const
 {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    return e2e::viewable(display_, window);
 }
 
 Rgb OtherClient::screenPixel(int x, int y) const
@@ -581,18 +866,55 @@ Rgb OtherClient::screenPixel(int x, int y) const
 
 Window OtherClient::coverScreen(Rgb colour)
 {
-    const int screen = DefaultScreen(display_);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = (static_cast<unsigned long>(colour.r) << 16) |
-                                  (static_cast<unsigned long>(colour.g) << 8) | static_cast<unsigned long>(colour.b);
-    const Window cover = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0,
-                                       static_cast<unsigned>(DisplayWidth(display_, screen)),
-                                       static_cast<unsigned>(DisplayHeight(display_, screen)), 0, CopyFromParent,
-                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    int width = 0;
+    int height = 0;
+    screenSize(width, height);
+    // Override-redirect: on top of everything at once, without the window manager's say.
+    const Window cover = createWindow(display_, colour, 0, 0, width, height, true);
     XMapRaised(display_, cover);
     XSync(display_, False);
     return cover;
+}
+
+Window OtherClient::openWindow(Rgb colour, int x, int y, int width, int height)
+{
+    const Window window = createWindow(display_, colour, x, y, width, height, false);
+    XStoreName(display_, window, "Another program");
+    mapWindow(display_, window);
+    return window;
+}
+
+bool OtherClient::activate(Window window)
+{
+    return e2e::activate(display_, window);
+}
+
+bool OtherClient::waitForFocus(Window window) const
+{
+    return e2e::waitForFocus(display_, window);
+}
+
+void OtherClient::requestSize(Window window, int width, int height, SizeRequest how)
+{
+    if (how == SizeRequest::ResizeWindow) {
+        XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(display_, False);
+    } else {
+        // Width and height only (flags bits 10 and 11), from a pager (source 2, bits 12 and 13).
+        constexpr long WidthHeightFromPager = (1L << 10) | (1L << 11) | (2L << 12);
+        askWindowManager(display_, window, "_NET_MOVERESIZE_WINDOW", {WidthHeightFromPager, 0, 0, width, height});
+    }
+}
+
+bool OtherClient::framed(Window window) const
+{
+    return windowManagerRuns(display_) && e2e::framed(display_, window);
+}
+
+void OtherClient::screenSize(int &width, int &height) const
+{
+    width = DisplayWidth(display_, DefaultScreen(display_));
+    height = DisplayHeight(display_, DefaultScreen(display_));
 }
 
 void OtherClient::destroy(Window window)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct Screenshot {
     void savePpm(const std::string &path) const;
 };
 
-// One Xvfb server for the whole test binary, on a display number it picks itself.
+// One Xvfb server for the whole test binary, on a display number it picks itself, with a window
+// manager (Openbox) running on it.
 class XServer
 {
   public:
@@ -53,9 +55,14 @@ class XServer
 
   private:
     XServer();
+    void startWindowManager();
     int pid_ = -1;
     std::string display_;
+    int windowManagerPid_ = -1;
+    std::string windowManagerFolder_;
 };
+
+class SharedImage;
 
 // The program under test, running on the shared Xvfb display.
 class Program
@@ -70,10 +77,12 @@ class Program
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Waits until the program's window is mapped, then gives it the keyboard focus.
+    // Waits until the program's window is mapped and shows its first frame.
     bool waitForWindow(std::chrono::milliseconds timeout = 10s);
+    // Ask the window manager to move the keyboard focus, and wait until it has: to the program's
+    // window, or away from it to another program's window.
     void focus();
-    void unfocus(); // moves the focus to the root window
+    void unfocus();
 
     void tap(const char *keysym);
     void keyDown(const char *keysym);
@@ -110,6 +119,9 @@ class Program
   private:
     Display *display_ = nullptr;
     Window window_ = 0;
+    // Where screenshots are taken into, kept while the window keeps its size.
+    mutable std::unique_ptr<SharedImage> shared_;
+    Window elsewhere_ = 0; // the window that unfocus() gives the focus to
     int pid_ = -1;
     int exitCode_ = -1;
     bool exited_ = false;
@@ -127,8 +139,14 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
 
 std::string programPath();
 
+// How another client asks for a window's size: as the window's own program would (a configure
+// request, which the window manager intercepts), or in a message to the window manager as a pager
+// or taskbar sends it (_NET_MOVERESIZE_WINDOW).
+enum class SizeRequest { ResizeWindow, MoveResizeMessage };
+
 // Another client of the test's X server, doing to the program's window what a window manager or
-// another program's window does to it: hiding and showing it, covering it, moving it.
+// another program's window does to it: hiding and showing it, covering it, moving it, asking the
+// window manager for its size or for the focus.
 class OtherClient
 {
   public:
@@ -145,7 +163,20 @@ class OtherClient
     Rgb screenPixel(int x, int y) const;
     // Maps a window of one colour over the whole screen, above every other, and returns it.
     Window coverScreen(Rgb colour);
+    // Opens a window of one colour at (x, y) as another program would: framed and mapped by the
+    // window manager; returns it once it is viewable.
+    Window openWindow(Rgb colour, int x, int y, int width, int height);
     void destroy(Window window);
+
+    // Asks the window manager to give `window` the focus, as a click on a taskbar does; true once
+    // it has it.
+    bool activate(Window window);
+    // Waits a few seconds at most until `window` has the focus; whether it has.
+    bool waitForFocus(Window window) const;
+    void requestSize(Window window, int width, int height, SizeRequest how);
+    // Whether a window manager runs and has put `window` in a frame of its own.
+    bool framed(Window window) const;
+    void screenSize(int &width, int &height) const;
 
   private:
     Display *display_ = nullptr;
