@@ -1,11 +1,15 @@
 // The web page's frame cost in headless Chromium: serves the built site on 127.0.0.1, opens it at
-// 768 x 816 and, on still screens (the menu, the pause screen) and in play (Snake gliding, the
-// Bricks ball in flight), measures over a few seconds the CPU time of the page's renderer process
-// (from /proc, the process found through the DevTools protocol's SystemInfo.getProcessInfo), of
-// Chromium's GPU process (which composites the page; with --disable-gpu, in software) and of the
-// browser process, the page's main-thread task and script time (Performance.getMetrics), and the
-// frames the program runs: the calls of emscripten's main loop, which the program asks for 144
-// times a second. A blank page measured the same way in every round is the browser's own floor.
+// 768 x 816 and, on still screens (the menu, the pause screen, the pause screen with the focus on
+// another page) and in play (Snake gliding, the Bricks ball in flight), measures over a few seconds
+// the CPU time of the page's renderer process (from /proc, the process found through the DevTools
+// protocol's SystemInfo.getProcessInfo), of Chromium's GPU process (which composites the page; with
+// --disable-gpu, in software) and of the browser process, the page's main-thread task and script
+// time (Performance.getMetrics), the frames the program runs (emscripten's main loop, which the
+// program asks for 144 times a second) and the calls that put or draw on a canvas, counted in the
+// page (tests/web/support/page_record.mjs), with the pictures they make (the animation frames that
+// put something). The bare page (bench/bare_page.html), the baseline, and a blank page, the
+// browser's own floor, are measured the same way in every round. Each round also times the first
+// picture of the bare page and of the collection, on a cold load and on a warm one.
 //
 //   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
 //
@@ -17,7 +21,9 @@
 // --tests); Chromium is VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
-import { join, resolve } from 'node:path';
+import { loadavg } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { launchBrowser } from '../tests/web/support/browser.mjs';
 import {
@@ -29,6 +35,7 @@ import {
   showsPauseScreen,
 } from '../tests/web/support/canvas.mjs';
 import { Snake, cellIs, showsBricksField, showsSnakeBoard } from '../tests/web/support/games.mjs';
+import { recordPage } from '../tests/web/support/page_record.mjs';
 import { serveSite } from '../tests/web/support/site_server.mjs';
 
 const [siteArg, roundsArg = '3', secondsArg = '3', outArg = 'web.json', ...screenArgs] = process.argv.slice(2);
@@ -44,6 +51,9 @@ const Height = 816;
 // The browser's own floor: a page with nothing on it beside the site, from the same server as far
 // as the browser can tell (answered by Playwright), measured like the others.
 const BlankPage = '<!doctype html><title>blank</title><body style="background:#000"></body>';
+// The baseline, served beside the site's files.
+const BarePage = join(dirname(fileURLToPath(import.meta.url)), 'bare_page.html');
+const loadAverage = () => loadavg()[0];
 
 // ---- CPU time of a process and its threads, from /proc: schedstat's nanoseconds.
 
@@ -113,36 +123,22 @@ function snakeLoop(shot) {
 const Screens = {
   menu: { enter: [], shows: 'menu' },
   pause: { enter: ['ArrowDown', 'ArrowDown', 'Enter', 'p'], shows: 'pause' },
+  'pause-unfocused': { enter: ['ArrowDown', 'ArrowDown', 'Enter', 'p'], shows: 'pause', unfocused: true },
   'snake-gliding': { enter: ['Enter'], shows: 'snake', plan: snakeLoop, period: 0.45, lead: 0.075 },
   'bricks-flight': { enter: ['ArrowUp', 'Enter', 'Space'], shows: 'bricks', play: ['Space'], period: 2.0 },
 };
+const Still = ['menu', 'pause', 'pause-unfocused'];
+const Play = ['snake-gliding', 'bricks-flight'];
 
 const sleep = (seconds) => new Promise((done) => setTimeout(done, Math.max(0, seconds * 1000)));
 
-// Counts the calls of emscripten's main loop: it schedules each frame with a short setTimeout.
-function countMainLoopFrames() {
-  const frames = [];
-  window.vostrelinBenchFrames = frames;
-  const schedule = window.setTimeout;
-  window.setTimeout = function (callback, delay, ...rest) {
-    if (typeof callback === 'function' && (delay ?? 0) <= 10) {
-      return schedule.call(
-        window,
-        function (...args) {
-          frames.push(performance.now());
-          return callback.apply(this, args);
-        },
-        delay,
-        ...rest,
-      );
-    }
-    return schedule.call(window, callback, delay, ...rest);
-  };
-}
+// Pages that are not the collection: the blank page (the browser's floor) and the bare page (the
+// baseline), with how their measured interval starts.
+const OtherPages = { blank: 'blank.html', bare: 'bare.html' };
 
 async function measureScreen(browser, browserSession, site, name) {
-  const blank = name === 'blank';
-  const screen = blank ? { enter: [], shows: null } : Screens[name];
+  const other = OtherPages[name];
+  const screen = other ? { enter: [], shows: null } : Screens[name];
   const processes = async () => (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
   // The page's renderer is the one that its context starts; renderers of earlier pages may still
   // be ending.
@@ -150,11 +146,11 @@ async function measureScreen(browser, browserSession, site, name) {
   const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
-    await page.addInitScript(countMainLoopFrames);
-    if (blank) {
+    await page.addInitScript(recordPage);
+    if (name === 'blank') {
       await page.route(`${site.url}blank.html`, (route) => route.fulfill({ contentType: 'text/html', body: BlankPage }));
     }
-    await page.goto(blank ? `${site.url}blank.html` : site.url, { waitUntil: 'load' });
+    await page.goto(`${site.url}${other ?? ''}`, { waitUntil: 'load' });
     const waitFor = async (expected, timeout) => {
       const deadline = Date.now() + timeout;
       let seen = 'none';
@@ -166,7 +162,7 @@ async function measureScreen(browser, browserSession, site, name) {
       return seen;
     };
     let play = screen.play ?? [];
-    if (!blank) {
+    if (!other) {
       if ((await waitFor('menu', 30_000)) !== 'menu') throw new Error('the menu did not show');
       for (const key of screen.enter) {
         await page.keyboard.press(key);
@@ -180,6 +176,14 @@ async function measureScreen(browser, browserSession, site, name) {
       }
     }
     const pageSession = await context.newCDPSession(page);
+    if (screen.unfocused) {
+      // Playwright keeps every page focused; without that, a page brought to the front takes the
+      // focus. That page is blank and belongs to the same renderer's floor.
+      await pageSession.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+      const front = await context.newPage();
+      await front.bringToFront();
+      await page.waitForFunction(() => !document.hasFocus());
+    }
     await pageSession.send('Performance.enable');
     const start = Date.now() / 1000;
     let before = null;
@@ -190,7 +194,7 @@ async function measureScreen(browser, browserSession, site, name) {
       if (!before && elapsed >= WarmUp) {
         const list = await processes();
         const metrics = (await pageSession.send('Performance.getMetrics')).metrics;
-        if (process.env.PERF_RECORD_DIR && !blank) {
+        if (process.env.PERF_RECORD_DIR && name !== 'blank') {
           const renderers = list.filter((p) => p.type === 'renderer' && !earlierRenderers.has(p.id)).map((p) => p.id);
           const pids = [...renderers, ...list.filter((p) => p.type === 'GPU').map((p) => p.id)];
           profiler = spawn('perf', ['record', '-g', '-F', '4999', '-o', `${process.env.PERF_RECORD_DIR}/web-${name}.data`,
@@ -201,7 +205,11 @@ async function measureScreen(browser, browserSession, site, name) {
           cpu: Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)])),
           list,
           metrics: Object.fromEntries(metrics.map((m) => [m.name, m.value])),
-          frames: await page.evaluate(() => window.vostrelinBenchFrames.length),
+          page: await page.evaluate(() => ({
+            at: performance.now(),
+            calls: window.vostrelinRecord.calls.length,
+            loopFrames: window.vostrelinRecord.loopFrames,
+          })),
         };
       }
       if (elapsed >= WarmUp + Seconds) break;
@@ -221,12 +229,20 @@ async function measureScreen(browser, browserSession, site, name) {
     }
     const cpu = Object.fromEntries(list.map((p) => [p.id, cpuSeconds(p.id)]));
     const metrics = Object.fromEntries((await pageSession.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const frameTimes = await page.evaluate((from) => window.vostrelinBenchFrames.slice(from), before.frames);
-    if (!blank) {
+    const inPage = await page.evaluate((from) => {
+      const record = window.vostrelinRecord;
+      return {
+        at: performance.now(),
+        calls: record.calls.slice(from.calls),
+        loopFrames: record.loopFrames - from.loopFrames,
+      };
+    }, before.page);
+    if (!other) {
       const seen = classify(await canvasShot(page));
       if (seen !== screen.shows) throw new Error(`showed ${seen} at the end, not ${screen.shows}`);
     }
     const interval = (end - before.time) / 1000;
+    const pageInterval = (inPage.at - before.page.at) / 1000;
     const fresh = list.some((p) => p.type === 'renderer' && !earlierRenderers.has(p.id));
     const ours = (p) => !fresh || p.type !== 'renderer' || !earlierRenderers.has(p.id);
     const percent = (type) =>
@@ -235,51 +251,108 @@ async function measureScreen(browser, browserSession, site, name) {
           .filter((p) => p.type === type && ours(p) && before.cpu[p.id] !== undefined)
           .reduce((sum, p) => sum + (cpu[p.id] - before.cpu[p.id]), 0)) /
       interval;
-    const intervals = frameTimes
-      .slice(1)
-      .map((t, i) => t - frameTimes[i])
-      .sort((a, b) => a - b);
-    const at = (q) => (intervals.length ? intervals[Math.min(intervals.length - 1, Math.floor(q * intervals.length))] : 0);
+    // A picture is what one animation frame puts and draws; calls outside one count one each.
+    const pictures = new Set(inPage.calls.map((c, i) => c.frame ?? `outside ${i}`)).size;
     return {
       renderer_percent: percent('renderer'),
       gpu_percent: percent('GPU'),
       browser_percent: percent('browser'),
       task_percent: (100 * (metrics.TaskDuration - before.metrics.TaskDuration)) / interval,
       script_percent: (100 * (metrics.ScriptDuration - before.metrics.ScriptDuration)) / interval,
-      fps: intervals.length / interval,
-      frame_median_ms: intervals.length ? intervals[Math.floor(intervals.length / 2)] : 0,
-      frame_p99_ms: at(0.99),
+      loop_fps: inPage.loopFrames / pageInterval,
+      pictures_per_second: pictures / pageInterval,
+      calls_per_second: inPage.calls.length / pageInterval,
+      calls_outside_frames: inPage.calls.filter((c) => c.frame === null).length,
     };
   } finally {
     await context.close();
   }
 }
 
-const site = await serveSite(resolve(siteArg));
-const browser = await launchBrowser();
+// ---- The first picture: from navigation to the first call that puts or draws on a canvas (the
+// program's is its menu), on a cold load (a new browser context: no cache, no service worker) and
+// on a warm one (the page opened again once its service worker keeps its files), with where the
+// program's time goes: its files fetched, its WebAssembly compiled and instantiated, its window
+// opened (the first line of its log), then the canvas, the font atlas and the first frame.
+
+async function startUp(page) {
+  await page.waitForFunction(() => window.vostrelinRecord.calls.length > 0, null, { timeout: 30_000 });
+  return page.evaluate(() => {
+    const record = window.vostrelinRecord;
+    const fetched = (file) =>
+      performance.getEntriesByType('resource').find((e) => e.name.endsWith(`/${file}`))?.responseEnd ?? null;
+    return {
+      first_picture_ms: record.calls[0].time,
+      script_fetched_ms: fetched('vostrelin.js'),
+      wasm_fetched_ms: fetched('vostrelin.wasm'),
+      instantiate_start_ms: record.instantiateStart,
+      instantiated_ms: record.instantiated,
+      window_opened_ms: record.windowOpened,
+    };
+  });
+}
+
+async function measureStartUp(browser, site, name) {
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(recordPage);
+    const url = `${site.url}${OtherPages[name] ?? ''}`;
+    await page.goto(url, { waitUntil: 'commit' });
+    const cold = await startUp(page);
+    if (!OtherPages[name]) {
+      if (classify(await canvasShot(page)) !== 'menu') throw new Error('the first picture is not the menu');
+      // Warm: the service worker has kept every file and answers the next visit.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
+    } else {
+      await sleep(0.5);
+    }
+    await page.goto(url, { waitUntil: 'commit' });
+    const warm = await startUp(page);
+    return { cold, warm };
+  } finally {
+    await context.close();
+  }
+}
+
+const site = await serveSite(resolve(siteArg), { 'bare.html': BarePage });
+// No spare renderer started ahead of the next page, whose start-up would count as a page's.
+const browser = await launchBrowser(['--disable-features=SpareRendererForSitePerProcess']);
 const version = browser.version();
-const screens = ['blank', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
+const screens = ['blank', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};
+const startUps = { bare: [], page: [] };
+const loads = [loadAverage()];
 try {
   const browserSession = await browser.newBrowserCDPSession();
   // The browser's first page pays for its start-up: one blank page, not counted, takes it.
   await measureScreen(browser, browserSession, site, 'blank');
-  for (let round = 0; round < Rounds; ++round) {
-    for (const name of screens) {
-      let result = null;
-      for (let attempt = 0; attempt < 5 && !result; ++attempt) {
-        try {
-          result = await measureScreen(browser, browserSession, site, name);
-        } catch (error) {
-          console.error(`round ${round + 1} ${name}: ${error.message}, once more`);
-        }
+  const attempt = async (what, run) => {
+    for (let i = 0; i < 5; ++i) {
+      try {
+        return await run();
+      } catch (error) {
+        console.error(`${what}: ${error.message}, once more`);
       }
-      if (!result) throw new Error(`${name}: five failed runs`);
+    }
+    throw new Error(`${what}: five failed runs`);
+  };
+  for (let round = 0; round < Rounds; ++round) {
+    for (const name of ['bare', 'page']) {
+      const result = await attempt(`round ${round + 1} start-up of ${name}`, () => measureStartUp(browser, site, name));
+      startUps[name].push(result);
+      console.error(`round ${round + 1} start-up of ${name}: cold ${result.cold.first_picture_ms.toFixed(1)} ms, ` +
+        `warm ${result.warm.first_picture_ms.toFixed(1)} ms`);
+    }
+    for (const name of screens) {
+      const result = await attempt(`round ${round + 1} ${name}`, () => measureScreen(browser, browserSession, site, name));
       (results[name] ??= []).push(result);
       console.error(
         `round ${round + 1} ${name}: ` + Object.entries(result).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', '),
       );
     }
+    loads.push(loadAverage());
   }
 } finally {
   await browser.close();
@@ -288,7 +361,19 @@ try {
 writeFileSync(
   outArg,
   JSON.stringify(
-    { browser: version, width: Width, height: Height, rounds: Rounds, seconds: Seconds, screens: results },
+    {
+      browser: version,
+      width: Width,
+      height: Height,
+      rounds: Rounds,
+      seconds: Seconds,
+      warm_up: WarmUp,
+      load_average: loads,
+      still: Still.filter((s) => screens.includes(s)),
+      play: Play.filter((s) => screens.includes(s)),
+      screens: results,
+      start_up: startUps,
+    },
     null,
     1,
   ),

@@ -65,6 +65,7 @@ BEFORE = {
     "bricks-flight": ("37–40", "1.1–1.3", "187"),
 }
 STILL_GOAL, PLAY_GOAL = 0.2, 0.5
+STILL_WEB_GOAL, PLAY_WEB_GOAL, FIRST_PICTURE_GOAL = 0.05, 0.5, 1.5
 FRAME_MS = 1000 / 144
 
 
@@ -116,28 +117,79 @@ def program_tables():
     print()
 
 
-def web_table():
+WEB_NAMES = {"blank": "blank page", "bare": "bare page (baseline)", "pause-unfocused": "pause screen, focus elsewhere"}
+
+
+def web_tables():
     web = json.load(open(f"{out}/web.json"))
+    screens = web["screens"]
+    loads = web.get("load_average", [])
     print(f"Web page in headless Chromium {web['browser']} (software, --disable-gpu), {web['width']} × "
-          f"{web['height']}, {web['rounds']} rounds of {web['seconds']:g} s per screen; medians. The blank page is "
-          f"the browser's own floor, measured the same way in every round.\n")
-    print("| Screen | renderer process, % of a core | GPU process (compositing), % | browser process, % "
-          "| page main-thread tasks, % | of which script, % | main-loop frames per second | frame median ms "
-          "| p99 ms |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    for name, runs in web["screens"].items():
+          f"{web['height']}, {web['rounds']} rounds of {web['seconds']:g} s per screen after {web['warm_up']:g} s of "
+          f"warm-up; 1-minute load average {min(loads):.2f}–{max(loads):.2f} during the run; medians. × bare page: "
+          f"the renderer and GPU processes together over the bare page's in the same round.\n")
+
+    def cost(r):
+        return r["renderer_percent"] + r["gpu_percent"]
+
+    bare = [cost(r) for r in screens["bare"]]
+    print("| Screen | renderer, % of a core | GPU process, % | both, % | × bare page | goal | browser process, % "
+          "| main-thread tasks, % | main-loop frames a second | pictures a second | canvas calls a second |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, runs in screens.items():
         def med(key):
             return statistics.median(r[key] for r in runs)
-        frames = "— | — | —" if name == "blank" else \
-            f"{med('fps'):.1f} | {med('frame_median_ms'):.1f} | {med('frame_p99_ms'):.1f}"
-        print(f"| {SCREEN_NAMES.get(name, 'blank page' if name == 'blank' else name)} | {med('renderer_percent'):.1f} "
-              f"| {med('gpu_percent'):.1f} | {med('browser_percent'):.1f} | {med('task_percent'):.1f} "
-              f"| {med('script_percent'):.1f} | {frames} |")
+        ratio = statistics.median(cost(r) / b for r, b in zip(runs, bare))
+        goal = STILL_WEB_GOAL if name in web.get("still", []) else PLAY_WEB_GOAL if name in web.get("play", []) else None
+        verdict = f"≤ {goal} {'met' if ratio <= goal else 'missed'}" if goal else ""
+        frames = "—" if name in ("blank", "bare") else f"{med('loop_fps'):.1f}"
+        print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | {med('renderer_percent'):.1f} "
+              f"| {med('gpu_percent'):.1f} | {statistics.median(cost(r) for r in runs):.1f} | {ratio:.2f} | {verdict} "
+              f"| {med('browser_percent'):.1f} | {med('task_percent'):.1f} | {frames} "
+              f"| {med('pictures_per_second'):.1f} | {med('calls_per_second'):.1f} |")
+    print("\nPer round (renderer + GPU % / × bare page):\n")
+    print("| Screen | " + " | ".join(f"round {i + 1}" for i in range(web["rounds"])) + " |")
+    print("|---|" + "---|" * web["rounds"])
+    for name, runs in screens.items():
+        print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | " +
+              " | ".join(f"{cost(r):.1f} / {cost(r) / b:.2f}" for r, b in zip(runs, bare)) + " |")
+
+    start = web.get("start_up")
+    if start:
+        print("\nFirst picture, from navigation to the first call that puts or draws on a canvas (the program's: "
+              "its menu); cold: a new browser context, nothing cached; warm: the page opened again, its files "
+              "from its service worker. Medians over the rounds, ms.\n")
+        print("| Page | cold | warm | warm × bare page | goal | script fetched | WebAssembly fetched "
+              "| instantiated | window opened |")
+        print("|---|---|---|---|---|---|---|---|---|")
+
+        def med(name, load, key):
+            values = [r[load][key] for r in start[name] if r[load].get(key) is not None]
+            return statistics.median(values) if values else None
+
+        def ms(value):
+            return "—" if value is None else f"{value:.0f}"
+        bare_warm = med("bare", "warm", "first_picture_ms")
+        for name, label in (("bare", "bare page"), ("page", "the collection")):
+            warm = med(name, "warm", "first_picture_ms")
+            ratio = warm / bare_warm
+            verdict = "" if name == "bare" else f"≤ {FIRST_PICTURE_GOAL} {'met' if ratio <= FIRST_PICTURE_GOAL else 'missed'}"
+            print(f"| {label} | {ms(med(name, 'cold', 'first_picture_ms'))} | {ms(warm)} | {ratio:.2f} | {verdict} | "
+                  + " | ".join(f"{ms(med(name, 'cold', k))} / {ms(med(name, 'warm', k))}" for k in
+                               ("script_fetched_ms", "wasm_fetched_ms", "instantiated_ms", "window_opened_ms")) + " |")
+        if os.path.exists(f"{out}/program.json"):
+            program = json.load(open(f"{out}/program.json"))["median"]
+            if "menu" in program:
+                base, menu = program["baseline"]["startup_ms"], program["menu"]["startup_ms"]
+                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | |")
+                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | |")
+        print("\n(cold / warm for the start-up's stages; the desktop's is from starting the process to its first "
+              "presented frame, in the program part of the same run.)")
     print()
 
 
 for part, present in ((games_tables, os.path.exists(f"{out}/game_bench.json")),
                       (program_tables, os.path.exists(f"{out}/program.json")),
-                      (web_table, os.path.exists(f"{out}/web.json"))):
+                      (web_tables, os.path.exists(f"{out}/web.json"))):
     if present:
         part()

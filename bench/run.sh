@@ -9,7 +9,8 @@
 #   program  the program's screens against the bare SDL2 baseline under Xvfb: CPU of the program and
 #            of the display server, pacing, memory, start-up (ROUNDS, default 3, of SECONDS_PER_SCREEN,
 #            default 2, per screen);
-#   web      the web page in headless Chromium (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
+#   web      the web page in headless Chromium against the bare page (bench/bare_page.html), its first
+#            picture cold and warm beside the bare page's (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
 #            emscripten, Chromium and the web tests' npm packages (tests/web/node_modules, from
 #            tools/install-packages.sh --tests) are there; skipped with a note otherwise.
 # PARTS (default "games program web") chooses the parts; e.g. PARTS=program bench/run.sh.

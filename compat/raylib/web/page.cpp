@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "compat/raylib/backend.h"
@@ -31,7 +30,7 @@ EM_JS(void, pageToggleFullscreen, (), {
 // What the presenter draws with (present.cpp): the canvas's context and an image per copy.
 EM_JS(void, pageOpenCanvas, (), {
     var canvas = document.getElementById('screen');
-    Module.vostrelinPage = {canvas: canvas, context: canvas.getContext('2d', {alpha: false}), copies: []};
+    Module.vostrelinPage = {canvas: canvas, context: canvas.getContext('2d', {alpha: false}), copies: [], direct: null};
 });
 
 EM_JS(void, pageShowClosed, (), {
@@ -47,61 +46,48 @@ EM_JS(void, pageShowClosed, (), {
 });
 // clang-format on
 
-namespace web
-{
-double devicePixelRatio()
-{
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return ratio > 0 ? ratio : 1;
-}
-} // namespace web
-
 namespace
 {
 struct Page {
-    int width = 0; // of the canvas, in CSS pixels, as last reported to the core
-    int height = 0;
+    web::PageSize size; // of the canvas element, as last reported to the core
+    bool focused = false;
 };
 Page page; // reset whole when the collection closes
 
-// Reads the canvas's size in CSS pixels and sizes its pixel store to match the device's pixels.
+// Reads the canvas element's size in CSS pixels and the device's pixels per CSS pixel: only when
+// the page says they may have changed, never in a frame. The presenter sizes the canvas's pixel
+// store when it next puts everything.
 void fitCanvasToPage()
 {
     double cssWidth = 0;
     double cssHeight = 0;
     emscripten_get_element_css_size(web::CanvasSelector, &cssWidth, &cssHeight);
-    const int width = static_cast<int>(cssWidth);
-    const int height = static_cast<int>(cssHeight);
-    const double ratio = web::devicePixelRatio();
-    const int pixelWidth = static_cast<int>(std::lround(cssWidth * ratio));
-    const int pixelHeight = static_cast<int>(std::lround(cssHeight * ratio));
-    int storeWidth = 0;
-    int storeHeight = 0;
-    emscripten_get_canvas_element_size(web::CanvasSelector, &storeWidth, &storeHeight);
-    if (width != page.width || height != page.height || storeWidth != pixelWidth || storeHeight != pixelHeight) {
-        // Setting the store's size clears the canvas, so the picture is put again whole.
-        emscripten_set_canvas_element_size(web::CanvasSelector, pixelWidth, pixelHeight);
-        page.width = width;
-        page.height = height;
-        compat::windowResized(width, height);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const web::PageSize size{static_cast<int>(cssWidth), static_cast<int>(cssHeight), ratio > 0 ? ratio : 1};
+    if (size.width != page.size.width || size.height != page.size.height || size.ratio != page.size.ratio) {
+        page.size = size;
+        compat::windowResized(size.width, size.height);
         compat::pictureLost();
     }
 }
 
 void refreshFocus()
 {
-    compat::focusChanged(pageHasFocus() != 0);
+    page.focused = pageHasFocus() != 0;
+    compat::focusChanged(page.focused);
 }
 
 EM_BOOL onFocusChange(int /*type*/, const EmscriptenFocusEvent * /*event*/, void * /*data*/)
 {
     refreshFocus();
+    web::wakeUp();
     return EM_FALSE;
 }
 
 EM_BOOL onVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent * /*event*/, void * /*data*/)
 {
     refreshFocus();
+    web::wakeUp();
     compat::pictureLost(); // a tab shown again may have lost its canvas's pixels
     return EM_FALSE;
 }
@@ -109,15 +95,30 @@ EM_BOOL onVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent *
 EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent * /*event*/, void * /*data*/)
 {
     fitCanvasToPage();
+    web::wakeUp();
     return EM_FALSE;
 }
 
 EM_BOOL onFullscreenChange(int /*type*/, const EmscriptenFullscreenChangeEvent * /*event*/, void * /*data*/)
 {
     fitCanvasToPage();
+    web::wakeUp();
     return EM_FALSE;
 }
 } // namespace
+
+namespace web
+{
+PageSize pageSize()
+{
+    return page.size;
+}
+
+bool pageFocused()
+{
+    return page.focused;
+}
+} // namespace web
 
 namespace platform
 {
@@ -135,10 +136,11 @@ bool openWindow(int /*width*/, int /*height*/, const char *title, const compat::
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
     web::listenToInput();
+    web::startPacing();
 
     char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (browser page, canvas drawn in memory)", page.width,
-                  page.height);
+    std::snprintf(line, sizeof line, "Window: %d x %d opened (browser page, canvas drawn in memory)", page.size.width,
+                  page.size.height);
     compat::traceLog(line);
     return true;
 }
@@ -146,6 +148,8 @@ bool openWindow(int /*width*/, int /*height*/, const char *title, const compat::
 void closeWindow()
 {
     web::stopListening();
+    web::stopPacing();
+    web::dropHeldPicture();
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);

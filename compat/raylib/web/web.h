@@ -6,10 +6,28 @@ namespace web
 // The page's canvas element, as html5.h selects it.
 inline constexpr const char *CanvasSelector = "#screen";
 
-// Device pixels per CSS pixel.
-double devicePixelRatio();
+// The canvas element's size in CSS pixels, as last reported to the core, and device pixels per CSS
+// pixel (page.cpp).
+struct PageSize {
+    int width = 0;
+    int height = 0;
+    double ratio = 1;
+};
+PageSize pageSize();
+// Whether the page has the keyboard's focus and is shown.
+bool pageFocused();
 
 // Keyboard and mouse listeners (events.cpp).
 void listenToInput();
 void stopListening();
+
+// The presentation held for the next animation frame is dropped: the window closed (present.cpp).
+void dropHeldPicture();
+
+// Pacing (timing.cpp): the page showed something new, or took input or a change of focus, size or
+// visibility; the frames run at the program's own rate again (while the page has the focus).
+void wakeUp();
+// The listeners that report input to the pacing, and the pacing reset: the window opened or closed.
+void startPacing();
+void stopPacing();
 } // namespace web

@@ -75,9 +75,13 @@ export class Session {
     return { viewport: { width, height }, deviceScaleFactor: 1 };
   }
 
+  // What a page is given before it opens: nothing for most tests.
+  async preparePage() {}
+
   async start(width, height) {
     this.context = await this.harness.browser.newContext(this.contextOptions(width, height));
     this.page = await this.context.newPage();
+    await this.preparePage(this.page);
     this.page.on('console', (message) => {
       if (message.type() === 'error') {
         this.consoleErrors.push(message.text());

@@ -20,12 +20,15 @@ const ContentTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// The file under `root` that a request path names, or null when it names none there.
-function fileFor(root, path) {
+// The file under `root` (or among `extra`) that a request path names, or null when it names none.
+function fileFor(root, extra, path) {
   if (!path.startsWith(SiteFolder)) {
     return null;
   }
   let relative = decodeURIComponent(path.slice(SiteFolder.length));
+  if (Object.hasOwn(extra, relative)) {
+    return extra[relative];
+  }
   if (relative === '' || relative.endsWith('/')) {
     relative += 'index.html';
   }
@@ -40,13 +43,14 @@ function fileFor(root, path) {
   }
 }
 
-// Serves `root` at http://127.0.0.1:<port>/arcade/vostrelin/. Resolves to { url, requests, close }:
-// `url` is the site's folder, `requests` the list of { method, path, status } served so far.
-export async function serveSite(root) {
+// Serves `root` at http://127.0.0.1:<port>/arcade/vostrelin/, and beside its files those of
+// `extra` ({ name: path }: the benchmark's bare page). Resolves to { url, requests, close }: `url` is
+// the site's folder, `requests` the list of { method, path, status } served so far.
+export async function serveSite(root, extra = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = request.method === 'GET' || request.method === 'HEAD' ? fileFor(root, path) : null;
+    const file = request.method === 'GET' || request.method === 'HEAD' ? fileFor(root, extra, path) : null;
     const status = file ? 200 : 404;
     requests.push({ method: request.method, path, status });
     if (!file) {
