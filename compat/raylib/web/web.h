@@ -9,7 +9,11 @@ inline constexpr const char *CanvasSelector = "#screen";
 // Device pixels per CSS pixel.
 double devicePixelRatio();
 
-// Keyboard and mouse listeners (events.cpp).
+// Keyboard, mouse and pad listeners (events.cpp).
 void listenToInput();
 void stopListening();
+
+// The pads (pads.cpp): listening for them on or off, and their sample of this frame.
+void listenToPads(bool on);
+void samplePads();
 } // namespace web
