@@ -153,8 +153,11 @@ namespace desktop
 
 // Without game controllers the program still runs, with the keyboard and the mouse. The pads that
 // are already plugged in come as SDL_CONTROLLERDEVICEADDED events, like those plugged in later.
+// raylib names the face buttons by their place, so SDL is asked for places rather than the labels
+// of Nintendo's pads, where A is on the right (unless the environment says otherwise).
 void openPads()
 {
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     pads.ready = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
