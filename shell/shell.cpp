@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shell/input.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #endif
@@ -32,13 +34,13 @@ void menuStep(Shell &shell, const GameTable &games)
     drawCentredText("Dedicated to the public domain: no rights reserved (CC0)", 84, 16, BLACK);
 
     // Up then Down: both in one frame leave the selection where it was.
-    if (IsKeyPressed(KEY_UP)) {
+    if (input::pressed(KEY_UP)) {
         shell.selectedRow = (shell.selectedRow + GameCount - 1) % GameCount;
     }
-    if (IsKeyPressed(KEY_DOWN)) {
+    if (input::pressed(KEY_DOWN)) {
         shell.selectedRow = (shell.selectedRow + 1) % GameCount;
     }
-    if (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE)) {
+    if (input::pressed(KEY_ENTER) || input::pressed(KEY_SPACE)) {
         startGame(shell, games[shell.selectedRow]);
     }
 
@@ -64,7 +66,7 @@ void menuStep(Shell &shell, const GameTable &games)
     }
 
     drawCentredText("[Arrows] Select [Enter] Start [ESC] Quit", 520, 16, RAYWHITE);
-    if (IsKeyPressed(KEY_ESCAPE)) {
+    if (input::pressed(KEY_ESCAPE)) {
         shell.quit = true;
     }
     shell.lastMenuMouse = p;
@@ -77,9 +79,9 @@ void playingStep(Shell &shell)
     const bool over = game.update(game.state);
     if (over) {
         shell.state = ShellState::GameOver;
-    } else if (IsKeyPressed(KEY_P) || !IsWindowFocused()) {
+    } else if (input::pressed(KEY_P) || !IsWindowFocused() || input::padUnplugged()) {
         shell.state = ShellState::Paused;
-    } else if (IsKeyPressed(KEY_ESCAPE)) {
+    } else if (input::pressed(KEY_ESCAPE)) {
         shell.state = ShellState::Menu;
     }
     // The game's last frame is drawn once whatever comes next.
@@ -92,7 +94,7 @@ void gameOverStep(Shell &shell)
     drawCentredText("GAME OVER", 154, 32, BLACK);
     drawCentredText(game.statusText(game.state), 186, 16, BLACK);
     drawCentredText("Press Enter to Continue", 202, 16, BLACK);
-    if (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE)) {
+    if (input::pressed(KEY_ENTER) || input::pressed(KEY_SPACE)) {
         shell.state = ShellState::Menu;
     }
 }
@@ -106,7 +108,7 @@ void pausedStep(Shell &shell)
     drawCentredText("PAUSED", 170, 32, RAYWHITE);
     drawCentredText("[P] or [ESC] Resume", 202, 16, RAYWHITE);
     drawCentredText(game.helpText(game.state), 218, 16, RAYWHITE);
-    if (IsKeyPressed(KEY_P) || IsKeyPressed(KEY_ESCAPE)) {
+    if (input::pressed(KEY_P) || input::pressed(KEY_ESCAPE, input::Screen::Pause)) {
         shell.state = ShellState::Playing;
     }
 }
@@ -114,6 +116,7 @@ void pausedStep(Shell &shell)
 
 void shellFrame(Shell &shell, const GameTable &games, const Canvas &canvas)
 {
+    input::startFrame();
     shell.quit = WindowShouldClose();
     pointMouseAtCanvas(letterboxRect());
 
@@ -134,10 +137,10 @@ void shellFrame(Shell &shell, const GameTable &games, const Canvas &canvas)
         pausedStep(shell);
         break;
     }
-    if (IsKeyPressed(KEY_F)) {
+    if (input::pressed(KEY_F)) {
         shell.showFps = !shell.showFps;
     }
-    if (IsKeyPressed(KEY_F11)) {
+    if (input::pressed(KEY_F11)) {
         ToggleBorderlessWindowed();
     }
     if (shell.showFps) {
@@ -192,6 +195,7 @@ int runShell(const GameTable &games)
     // Not on the stack: in a browser the frames run after this function has been left.
     static Session session;
     session = Session{&games, loadCanvas(), Shell{}};
+    input::reset();
     buildUiFont();
     SetTargetFPS(TargetFps);
 

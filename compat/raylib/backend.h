@@ -223,6 +223,10 @@ RowRange windowRowsOf(const PresentCopy &copy, RowRange sourceRows);
 
 constexpr int KeyCount = 512;
 constexpr int ButtonCount = 3;
+// Pads: as many as raylib numbers, with every GAMEPAD_BUTTON_ and GAMEPAD_AXIS_ value.
+constexpr int MaxPads = 4;
+constexpr int PadButtonCount = GAMEPAD_BUTTON_RIGHT_THUMB + 1;
+constexpr int PadAxisCount = GAMEPAD_AXIS_RIGHT_TRIGGER + 1;
 
 // What the program asked for before the window opened (SetConfigFlags).
 struct WindowOptions {
@@ -231,7 +235,7 @@ struct WindowOptions {
 
 bool windowReady();
 
-void resetInput();      // a new window: no key down, nothing pressed, the pointer mapped 1:1
+void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened

@@ -1,16 +1,27 @@
-// Keyboard and mouse state: the rules by which a platform's events become what the program reads.
+// Keyboard, mouse and pad state: the rules by which a platform's events become what the program reads.
 // A platform reports what happened between two frames; the program reads it through raylib.h for
 // the whole of the next frame. The unit tests' stand-in for raylib links this file too, so that the
 // program is tested against these very rules.
+#include <cmath>
+
 #include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 
 namespace
 {
+// One pad: the buttons as the keys are kept, and where each axis stands.
+struct Pad {
+    bool connected = false;
+    std::array<bool, compat::PadButtonCount> down{};
+    std::array<bool, compat::PadButtonCount> pressed{};
+    std::array<float, compat::PadAxisCount> axes{};
+};
+
 struct Input {
     std::array<bool, compat::KeyCount> down{};
     std::array<bool, compat::KeyCount> pressed{};
     std::array<bool, compat::ButtonCount> buttonPressed{};
+    std::array<Pad, compat::MaxPads> pads{};
     Vector2 pointer{0, 0};
     compat::PointerMapping mapping{};
     int exitKey = KEY_ESCAPE;
@@ -27,6 +38,32 @@ std::size_t keyIndex(int key)
 {
     return static_cast<std::size_t>(key);
 }
+
+bool inRange(int value, int count)
+{
+    return value >= 0 && value < count;
+}
+
+std::size_t index(int value)
+{
+    return static_cast<std::size_t>(value);
+}
+
+// The pad in slot `pad` when one is there.
+Pad *connectedPad(int pad)
+{
+    if (!inRange(pad, compat::MaxPads)) {
+        return nullptr;
+    }
+    Pad &p = input.pads[index(pad)];
+    return p.connected ? &p : nullptr;
+}
+
+// A released trigger stands at -1, a centred stick at 0.
+float restingAxis(int axis)
+{
+    return axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER ? -1.0f : 0.0f;
+}
 } // namespace
 
 namespace compat
@@ -41,6 +78,9 @@ void startInputFrame()
 {
     input.pressed.fill(false);
     input.buttonPressed.fill(false);
+    for (Pad &pad : input.pads) {
+        pad.pressed.fill(false);
+    }
 }
 
 void setExitKey(int key)
@@ -88,9 +128,51 @@ void pointerMoved(float x, float y)
 
 void buttonWentDown(int button)
 {
-    if (button >= 0 && button < ButtonCount) {
-        input.buttonPressed[static_cast<std::size_t>(button)] = true;
+    if (inRange(button, ButtonCount)) {
+        input.buttonPressed[index(button)] = true;
     }
+}
+
+void padConnected(int pad)
+{
+    if (!inRange(pad, MaxPads)) {
+        return;
+    }
+    Pad &p = input.pads[index(pad)];
+    p = Pad{};
+    p.connected = true;
+    for (int axis = 0; axis < PadAxisCount; ++axis) {
+        p.axes[index(axis)] = restingAxis(axis);
+    }
+}
+
+// A pad that goes takes its buttons with it: none of them is down any more, or pressed.
+void padDisconnected(int pad)
+{
+    if (inRange(pad, MaxPads)) {
+        input.pads[index(pad)] = Pad{};
+    }
+}
+
+void padButtonChanged(int pad, int button, bool down)
+{
+    Pad *p = connectedPad(pad);
+    if (p == nullptr || !inRange(button, PadButtonCount)) {
+        return;
+    }
+    if (down && !p->down[index(button)]) {
+        p->pressed[index(button)] = true;
+    }
+    p->down[index(button)] = down;
+}
+
+void padAxisMoved(int pad, int axis, float value)
+{
+    Pad *p = connectedPad(pad);
+    if (p == nullptr || !inRange(axis, PadAxisCount)) {
+        return;
+    }
+    p->axes[index(axis)] = std::isnan(value) ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, value));
 }
 
 } // namespace compat
@@ -107,7 +189,7 @@ bool IsKeyDown(int key)
 
 bool IsMouseButtonPressed(int button)
 {
-    return button >= 0 && button < compat::ButtonCount && input.buttonPressed[static_cast<std::size_t>(button)];
+    return inRange(button, compat::ButtonCount) && input.buttonPressed[index(button)];
 }
 
 Vector2 GetMousePosition(void)
@@ -124,4 +206,30 @@ void SetMouseOffset(int offsetX, int offsetY)
 void SetMouseScale(float scaleX, float scaleY)
 {
     input.mapping.scale = Vector2{scaleX, scaleY};
+}
+
+bool IsGamepadAvailable(int gamepad)
+{
+    return connectedPad(gamepad) != nullptr;
+}
+
+bool IsGamepadButtonPressed(int gamepad, int button)
+{
+    const Pad *p = connectedPad(gamepad);
+    return p != nullptr && inRange(button, compat::PadButtonCount) && p->pressed[index(button)];
+}
+
+bool IsGamepadButtonDown(int gamepad, int button)
+{
+    const Pad *p = connectedPad(gamepad);
+    return p != nullptr && inRange(button, compat::PadButtonCount) && p->down[index(button)];
+}
+
+float GetGamepadAxisMovement(int gamepad, int axis)
+{
+    const Pad *p = connectedPad(gamepad);
+    if (!inRange(axis, compat::PadAxisCount)) {
+        return 0.0f;
+    }
+    return p != nullptr ? p->axes[index(axis)] : restingAxis(axis);
 }

@@ -61,6 +61,18 @@ void keyHeld(int key);
 void pointerMoved(float x, float y); // in the units of windowResized
 void buttonWentDown(int button);
 
+// Pads, in slots 0 to MaxPads - 1 that the platform keeps for them (a pad that comes takes a free
+// slot, and keeps it until it goes). Buttons are raylib's GAMEPAD_BUTTON_ values, axes its
+// GAMEPAD_AXIS_ values from -1 to 1. A pad's buttons follow the keys' rule: a press is a button
+// going down that was up, and one that goes down and up again between two frames counts once.
+// Reporting a button or an axis as it already is changes nothing, so a platform that samples its
+// pads (a browser) may report every one at every sample. Reports for a slot with no pad are
+// dropped. A platform without pads reports none of these.
+void padConnected(int pad); // no button down, the sticks centred, the triggers released
+void padDisconnected(int pad);
+void padButtonChanged(int pad, int button, bool down);
+void padAxisMoved(int pad, int axis, float value);
+
 // The size in the units of pointer positions (window pixels, or CSS pixels on a page), and the
 // focus (a window without it, or a hidden page, pauses a game).
 void windowResized(int width, int height);

@@ -1,8 +1,8 @@
 // The subset of the raylib 6.x API this program uses, for machines without a system raylib.
 // Game and shell code see only this header. The backend behind it lives in this folder, in two
 // layers:
-// - a shared core, by concern: core_window.cpp (the window's life), core_input.cpp (key and pointer
-//   state), core_frame.cpp (a frame's end: present, pace, poll), shapes.cpp, textures.cpp and
+// - a shared core, by concern: core_window.cpp (the window's life), core_input.cpp (key, pointer
+//   and pad state), core_frame.cpp (a frame's end: present, pace, poll), shapes.cpp, textures.cpp and
 //   text_draw.cpp (drawing calls, recorded into the open render target's draw list),
 //   draw_list.cpp (rasterised once per changed frame by raster.cpp into pixels in memory),
 //   screen.cpp (what the window shows, and what a frame must present of it), and text.cpp (fonts,
@@ -144,6 +144,40 @@ typedef enum {
     MOUSE_BUTTON_MIDDLE = 2,
 } MouseButton;
 
+// A pad's buttons by their place: the left face is the d-pad, the right face the four action
+// buttons (RIGHT_FACE_DOWN is A or Cross), the middle Back, the guide button and Start; trigger 1 is
+// a shoulder button, trigger 2 the trigger behind it.
+typedef enum {
+    GAMEPAD_BUTTON_UNKNOWN = 0,
+    GAMEPAD_BUTTON_LEFT_FACE_UP = 1,
+    GAMEPAD_BUTTON_LEFT_FACE_RIGHT = 2,
+    GAMEPAD_BUTTON_LEFT_FACE_DOWN = 3,
+    GAMEPAD_BUTTON_LEFT_FACE_LEFT = 4,
+    GAMEPAD_BUTTON_RIGHT_FACE_UP = 5,
+    GAMEPAD_BUTTON_RIGHT_FACE_RIGHT = 6,
+    GAMEPAD_BUTTON_RIGHT_FACE_DOWN = 7,
+    GAMEPAD_BUTTON_RIGHT_FACE_LEFT = 8,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_1 = 9,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_2 = 10,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_1 = 11,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_2 = 12,
+    GAMEPAD_BUTTON_MIDDLE_LEFT = 13,
+    GAMEPAD_BUTTON_MIDDLE = 14,
+    GAMEPAD_BUTTON_MIDDLE_RIGHT = 15,
+    GAMEPAD_BUTTON_LEFT_THUMB = 16,
+    GAMEPAD_BUTTON_RIGHT_THUMB = 17,
+} GamepadButton;
+
+// Sticks from -1 (left, up) to 1 (right, down); triggers from -1 (released) to 1 (pulled).
+typedef enum {
+    GAMEPAD_AXIS_LEFT_X = 0,
+    GAMEPAD_AXIS_LEFT_Y = 1,
+    GAMEPAD_AXIS_RIGHT_X = 2,
+    GAMEPAD_AXIS_RIGHT_Y = 3,
+    GAMEPAD_AXIS_LEFT_TRIGGER = 4,
+    GAMEPAD_AXIS_RIGHT_TRIGGER = 5,
+} GamepadAxis;
+
 typedef enum {
     PIXELFORMAT_UNCOMPRESSED_GRAYSCALE = 1,
     PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA = 2,
@@ -183,6 +217,11 @@ bool IsMouseButtonPressed(int button);
 Vector2 GetMousePosition(void);
 void SetMouseOffset(int offsetX, int offsetY);
 void SetMouseScale(float scaleX, float scaleY);
+// Pads are numbered 0 to 3. A pad that is not there has no button down and every axis at rest.
+bool IsGamepadAvailable(int gamepad);
+bool IsGamepadButtonPressed(int gamepad, int button);
+bool IsGamepadButtonDown(int gamepad, int button);
+float GetGamepadAxisMovement(int gamepad, int axis);
 
 // Drawing
 void BeginDrawing(void);

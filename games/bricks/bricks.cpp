@@ -5,6 +5,7 @@
 
 #include "raylib.h"
 #include "shell/canvas.h"
+#include "shell/input.h"
 #include "shell/random.h"
 
 using namespace bricks;
@@ -80,12 +81,12 @@ void drawStroke(Vector2 from, Vector2 to)
 
 void updateAiming(BricksState &state)
 {
-    if (IsKeyPressed(KEY_SPACE)) {
+    if (input::pressed(KEY_SPACE)) {
         state.launched = true;
     }
     float &x = state.paddle.rect.x;
-    const bool left = IsKeyDown(KEY_LEFT);
-    const bool right = IsKeyDown(KEY_RIGHT);
+    const bool left = input::down(KEY_LEFT);
+    const bool right = input::down(KEY_RIGHT);
     if (left && right) {
         // the paddle stays
     } else if (left) {
@@ -99,8 +100,8 @@ void updateAiming(BricksState &state)
 float nextPaddleVelocity(const Paddle &paddle)
 {
     float v = paddle.velocity;
-    const bool left = IsKeyDown(KEY_LEFT);
-    const bool right = IsKeyDown(KEY_RIGHT);
+    const bool left = input::down(KEY_LEFT);
+    const bool right = input::down(KEY_RIGHT);
     if (left && right) {
         // glides on at its velocity, without deceleration
     } else if (left) {

@@ -4,6 +4,7 @@
 
 #include "raylib.h"
 #include "shell/canvas.h"
+#include "shell/input.h"
 
 using namespace snake;
 
@@ -240,7 +241,7 @@ bool snakeUpdate(SnakeState &state)
     const float dt = GetFrameTime();
 
     for (const int key : TurnKeys) {
-        if (IsKeyPressed(key)) {
+        if (input::pressed(key)) {
             pushTurn(state.turns, static_cast<std::uint32_t>(key));
             break;
         }

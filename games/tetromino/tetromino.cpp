@@ -4,6 +4,7 @@
 
 #include "raylib.h"
 #include "shell/canvas.h"
+#include "shell/input.h"
 #include "shell/random.h"
 
 using namespace tetromino;
@@ -73,9 +74,9 @@ void moveUnlessBlocked(TetrominoState &state, std::int16_t dx)
 bool turn(TetrominoState &state)
 {
     std::uint64_t rotation = 0;
-    if (IsKeyPressed(KEY_A)) {
+    if (input::pressed(KEY_A)) {
         rotation = (state.rotation - 1) % RotationCount; // unsigned wrap-around still lands on 3
-    } else if (IsKeyPressed(KEY_D)) {
+    } else if (input::pressed(KEY_D)) {
         rotation = (state.rotation + 1) % RotationCount;
     } else {
         return false;
@@ -96,8 +97,8 @@ bool turn(TetrominoState &state)
 
 void singleMove(TetrominoState &state)
 {
-    const bool left = IsKeyPressed(KEY_LEFT);
-    const bool right = IsKeyPressed(KEY_RIGHT);
+    const bool left = input::pressed(KEY_LEFT);
+    const bool right = input::pressed(KEY_RIGHT);
     if (left && right) {
         state.repeatTimer = 0;
     } else if (left) {
@@ -120,8 +121,8 @@ void repeatMove(TetrominoState &state, float dt, std::int16_t dx)
 
 void heldMove(TetrominoState &state, float dt)
 {
-    const bool left = IsKeyDown(KEY_LEFT);
-    const bool right = IsKeyDown(KEY_RIGHT);
+    const bool left = input::down(KEY_LEFT);
+    const bool right = input::down(KEY_RIGHT);
     if (left && right) {
         state.repeatTimer = 0;
     } else if (left) {
@@ -332,7 +333,7 @@ bool tetrominoUpdate(TetrominoState &state)
     const float dt = GetFrameTime();
     if (!state.started) {
         // The Space that starts the game does not also drop the piece.
-        if (IsKeyPressed(KEY_SPACE)) {
+        if (input::pressed(KEY_SPACE)) {
             state.started = true;
         }
         return false;
@@ -342,10 +343,10 @@ bool tetrominoUpdate(TetrominoState &state)
     if (!turn(state)) {
         singleMove(state);
     }
-    const float gravity = IsKeyDown(KEY_DOWN) ? state.speed * SoftDropFactor : state.speed;
+    const float gravity = input::down(KEY_DOWN) ? state.speed * SoftDropFactor : state.speed;
     heldMove(state, dt);
 
-    if (IsKeyPressed(KEY_SPACE)) {
+    if (input::pressed(KEY_SPACE)) {
         while (!fallBlocked(state, state.well)) {
             ++state.y;
         }

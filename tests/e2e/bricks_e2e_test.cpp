@@ -268,5 +268,35 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
     }
 }
 
+// ---- with a pad
+
+class BricksWithPad : public PadTest
+{
+  protected:
+    BricksWithPad() : PadTest(3, showsBricksField) {}
+};
+
+// The d-pad held moves the paddle as a held arrow does, to the end of the aiming range and no
+// further; A launches the ball.
+TEST_F(BricksWithPad, TheHeldDpadMovesThePaddleAndALaunchesTheBall)
+{
+    pad.press("dpright");
+    const auto atRightStop = [](const Screenshot &s) {
+        const auto left = paddleLeft(s);
+        return left && std::abs(*left - 268) <= 1.5f;
+    };
+    EXPECT_TRUE(program.waitFor(atRightStop)) << "the held d-pad did not move the paddle to the end of the range";
+    std::this_thread::sleep_for(300ms); // nothing to wait for: the paddle stays at the end of the range
+    const Screenshot held = program.screenshot();
+    pad.release("dpright");
+    EXPECT_TRUE(atRightStop(held)) << paddleLeft(held).value_or(-1);
+    EXPECT_TRUE(ballAtRest(held)) << "the ball moved while aiming";
+
+    pad.tap("a");
+    Screenshot flying;
+    ASSERT_TRUE(program.waitFor(ballRose, 5s, &flying)) << "A did not launch the ball";
+    EXPECT_LT(ballCentre(flying)->x, 272) << "aimed from the right end, the ball leaves to the left";
+}
+
 } // namespace
 } // namespace e2e

@@ -1,13 +1,17 @@
 // The common frame of an end-to-end test: the program started on the test binary's Xvfb, its
 // window focused and the pointer parked off the menu rows, and the screen kept when a check fails;
-// for a game's tests, the game started from the menu.
+// for a game's tests, the game started from the menu; for a pad's tests, the program's test build
+// with its virtual pad plugged in.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_canvas.h"
+#include "tests/e2e/virtual_pad.h"
 #include "tests/e2e/x11_session.h"
 
 namespace e2e
@@ -16,6 +20,13 @@ namespace e2e
 class ProgramTest : public testing::Test
 {
   protected:
+    ProgramTest() = default;
+    // `command` started instead of the program, with `environment` added to its own.
+    ProgramTest(std::vector<std::string> command, std::vector<std::string> environment)
+        : program(std::move(command), std::move(environment))
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(program.waitForWindow()) << program.standardError();
@@ -67,6 +78,72 @@ class GameTest : public ProgramTest
             return;
         }
         ASSERT_TRUE(startGame(row_, started_, &opening)) << "the game of menu row " << row_ << " did not start";
+    }
+
+    Screenshot opening;
+
+  private:
+    int row_;
+    bool (*started_)(const Screenshot &);
+};
+
+// The pad is made before the program, which is told where to find it.
+struct WithVirtualPad {
+    VirtualPad pad;
+};
+
+// The frame of a pad's tests: the program's test build started as above, and its virtual pad
+// plugged in once the menu shows, as a pad plugged in while the program runs; for a game's pad
+// tests, the game of menu row `row` chosen with the d-pad and started with A.
+class PadTest : protected WithVirtualPad, public ProgramTest
+{
+  protected:
+    PadTest(int row = -1, bool (*started)(const Screenshot &) = nullptr)
+        : ProgramTest({virtualPadProgramPath().empty() ? programPath() : virtualPadProgramPath()}, {pad.environment()}),
+          row_(row), started_(started)
+    {
+    }
+
+    void SetUp() override
+    {
+        if (virtualPadProgramPath().empty()) {
+            GTEST_SKIP() << "no test build with a virtual pad: the program is built over a system raylib";
+        }
+        ProgramTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        pad.attach();
+        if (row_ >= 0) {
+            ASSERT_TRUE(startGameWithPad(row_, started_, &opening))
+                << "the game of menu row " << row_ << " did not start";
+        }
+    }
+
+    // Moves the menu's selection to `row` with the d-pad, each press waiting for its effect.
+    bool selectRowWithPad(int row)
+    {
+        Screenshot shot;
+        if (!program.waitFor([](const Screenshot &s) { return selectedRow(s) >= 0; }, 5s, &shot)) {
+            return false;
+        }
+        for (int current = selectedRow(shot); current != row;) {
+            current = (current + 1) % 4;
+            pad.tap("dpdown");
+            if (!program.waitFor([current](const Screenshot &s) { return selectedRow(s) == current; })) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool startGameWithPad(int row, bool (*started)(const Screenshot &), Screenshot *first = nullptr)
+    {
+        if (!selectRowWithPad(row)) {
+            return false;
+        }
+        pad.tap("a");
+        return program.waitFor(started, 5s, first);
     }
 
     Screenshot opening;

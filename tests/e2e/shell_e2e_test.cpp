@@ -134,5 +134,54 @@ TEST(ShellWithoutDisplay, ExitsWithCodeOneAndOneLineOfExplanation)
     EXPECT_LT(result.duration, 5s);
 }
 
+// ---- with a pad
+
+using ShellWithPad = PadTest;
+
+// Plugged in while the menu shows, the pad moves the selection with the stick and the d-pad, and
+// in every game Start pauses and resumes, B resumes too, and Back leaves for the menu.
+TEST_F(ShellWithPad, ThePadStartsPausesResumesAndLeavesEveryGame)
+{
+    pad.stick(0, 1);
+    pad.stick(0, 0);
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 1; })) << "the stick did not select";
+    pad.stick(0, -1);
+    pad.stick(0, 0);
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; })) << "the stick did not select";
+
+    const auto playing = [](const Screenshot &s) { return selectedRow(s) < 0 && !showsPauseScreen(s); };
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(startGameWithPad(row, playing)) << "A did not start the game";
+        for (const char *resume : {"start", "b"}) {
+            pad.tap("start");
+            ASSERT_TRUE(program.waitFor(showsPauseScreen)) << "Start did not pause";
+            pad.tap(resume);
+            ASSERT_TRUE(program.waitFor(playing)) << resume << " did not resume";
+        }
+        pad.tap("back");
+        ASSERT_TRUE(program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; }))
+            << "Back did not leave for the menu";
+    }
+}
+
+// A pad pulled out during play pauses the game; plugged in again it resumes it, and Back in the
+// menu quits.
+TEST_F(ShellWithPad, APadPulledOutPausesThePlugInAgainResumesAndBackQuits)
+{
+    ASSERT_TRUE(startGameWithPad(2, showsEmptyPlayArea)) << "Pills & Viruses did not start";
+    pad.detach();
+    ASSERT_TRUE(program.waitFor(showsPauseScreen)) << "pulling the pad out did not pause";
+    pad.attach();
+    std::this_thread::sleep_for(300ms); // nothing to wait for: plugging in does not resume
+    ASSERT_TRUE(showsPauseScreen(program.screenshot()));
+    pad.tap("b");
+    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea)) << "the pad plugged in again did not resume";
+    pad.tap("back");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; })) << "not back in the menu";
+    pad.tap("back");
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
 } // namespace
 } // namespace e2e

@@ -162,5 +162,24 @@ TEST_F(Snake, AnArrowKeySendsTheSnakeIntoTheWallAndTheGameOverScreenLeadsBackToT
     EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; })) << "not back in the menu";
 }
 
+// ---- with a pad
+
+class SnakeWithPad : public PadTest
+{
+  protected:
+    SnakeWithPad() : PadTest(0, showsSnakeBoard) {}
+};
+
+// The stick, pushed towards an open direction and let go, steers as the arrow key does.
+TEST_F(SnakeWithPad, TheStickSendsTheSnakeIntoTheWallAndAReturnsToTheMenu)
+{
+    const Direction d = openDirection(opening);
+    pad.stick(static_cast<float>(d.dx), static_cast<float>(d.dy));
+    pad.stick(0, 0);
+    ASSERT_TRUE(program.waitFor(showsGameOverScreen, 10s)) << "no game over after the stick pushed " << d.key;
+    pad.tap("a");
+    EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 0; })) << "not back in the menu";
+}
+
 } // namespace
 } // namespace e2e

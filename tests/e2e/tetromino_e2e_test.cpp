@@ -349,5 +349,66 @@ TEST_F(Tetromino, StackedPiecesReachTheTopAndEndTheGame)
     EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 1; })) << "not back in the menu";
 }
 
+// ---- with a pad
+
+class TetrominoWithPad : public PadTest
+{
+  protected:
+    TetrominoWithPad() : PadTest(1, showsWell) {}
+
+    // The falling piece once it shows all four cells, and not the square, whose turns look alike.
+    Cells turnablePiece()
+    {
+        Screenshot shot;
+        EXPECT_TRUE(program.waitFor(
+            [](const Screenshot &s) { return fallingPiece(s).size() == 4 && !isSquare(fallingPiece(s)); }, 5s, &shot))
+            << "no piece but the square";
+        return fallingPiece(shot);
+    }
+};
+
+// A starts the game, Y and the right shoulder turn the piece one way, X and the left shoulder the
+// other, the d-pad moves it, and A drops it to the bottom, where it locks.
+TEST_F(TetrominoWithPad, TheFaceButtonsAndShouldersTurnThePieceAndADropsIt)
+{
+    pad.tap("a");
+    Cells piece = fallingPiece(opening);
+    if (isSquare(piece)) {
+        pad.tap("a"); // dropped; the piece after it is another one
+    }
+    piece = turnablePiece();
+    const auto turned = [&piece](const Screenshot &s) { return turnedFrom(fallingPiece(s), piece); };
+    const auto asBefore = [&piece](const Screenshot &s) {
+        const Cells now = fallingPiece(s);
+        return now.size() == 4 && form(now) == form(piece);
+    };
+    for (const auto &[turn, back] : {std::pair{"y", "x"}, std::pair{"rightshoulder", "leftshoulder"}}) {
+        pad.tap(turn);
+        EXPECT_TRUE(program.waitFor(turned)) << turn << " did not turn the piece";
+        pad.tap(back);
+        EXPECT_TRUE(program.waitFor(asBefore)) << back << " did not turn the piece back";
+    }
+
+    const int column = leftmostColumn(fallingPiece(program.screenshot()));
+    pad.tap("dpleft");
+    EXPECT_TRUE(program.waitFor([column](const Screenshot &s) {
+        const Cells now = fallingPiece(s);
+        return now.size() == 4 && leftmostColumn(now) == column - 1;
+    })) << "the d-pad did not move the piece one column";
+
+    const std::size_t lockedBefore = lockedCells(program.screenshot()).size();
+    pad.tap("a");
+    Screenshot dropped;
+    ASSERT_TRUE(program.waitFor(
+        [lockedBefore](const Screenshot &s) { return lockedCells(s).size() == lockedBefore + 4; }, 5s, &dropped))
+        << "A did not drop and lock the piece";
+    const Cells locked = lockedCells(dropped);
+    EXPECT_EQ(
+        std::max_element(locked.begin(), locked.end(), [](const auto &a, const auto &b) { return a.second < b.second; })
+            ->second,
+        WellTop + WellRows - 1)
+        << "nothing reached the bottom row";
+}
+
 } // namespace
 } // namespace e2e

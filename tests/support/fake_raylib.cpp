@@ -1,4 +1,4 @@
-// Keys and the pointer go through the backend's own input rules (core_input.cpp, linked here), so
+// Keys, pads and the pointer go through the backend's own input rules (core_input.cpp, linked here), so
 // that the program is tested against the rules it runs with; the rest is scripted.
 #include "tests/support/fake_raylib.h"
 
@@ -16,6 +16,7 @@ constexpr unsigned DefaultFontTexture = 1; // textures of the tests start above 
 
 struct Machine {
     std::array<bool, compat::KeyCount> releaseAtEndOfFrame{};
+    std::array<std::array<bool, compat::PadButtonCount>, compat::MaxPads> padReleaseAtEndOfFrame{};
     float frameTime = 1.0f / 144;
     int width = 768;
     int height = 816;
@@ -84,6 +85,7 @@ void reset()
 {
     compat::resetInput();
     machine.releaseAtEndOfFrame.fill(false);
+    machine.padReleaseAtEndOfFrame = {};
     machine.frameTime = 1.0f / 144;
     machine.width = 768;
     machine.height = 816;
@@ -121,6 +123,39 @@ void release(int key)
     compat::keyChanged(key, false);
 }
 
+void connectPad(int pad)
+{
+    compat::padConnected(pad);
+}
+
+void disconnectPad(int pad)
+{
+    compat::padDisconnected(pad);
+}
+
+void pressPad(int pad, int button)
+{
+    compat::padButtonChanged(pad, button, true);
+}
+
+void tapPad(int pad, int button)
+{
+    pressPad(pad, button);
+    if (pad >= 0 && pad < compat::MaxPads && button >= 0 && button < compat::PadButtonCount) {
+        machine.padReleaseAtEndOfFrame[static_cast<std::size_t>(pad)][static_cast<std::size_t>(button)] = true;
+    }
+}
+
+void releasePad(int pad, int button)
+{
+    compat::padButtonChanged(pad, button, false);
+}
+
+void movePadAxis(int pad, int axis, float value)
+{
+    compat::padAxisMoved(pad, axis, value);
+}
+
 void setFrameTime(float seconds)
 {
     machine.frameTime = seconds;
@@ -134,6 +169,14 @@ void endFrame()
         }
     }
     machine.releaseAtEndOfFrame.fill(false);
+    for (int pad = 0; pad < compat::MaxPads; ++pad) {
+        for (int button = 0; button < compat::PadButtonCount; ++button) {
+            if (machine.padReleaseAtEndOfFrame[static_cast<std::size_t>(pad)][static_cast<std::size_t>(button)]) {
+                releasePad(pad, button);
+            }
+        }
+    }
+    machine.padReleaseAtEndOfFrame = {};
     compat::startInputFrame();
 }
 

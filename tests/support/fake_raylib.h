@@ -41,7 +41,7 @@ struct DrawCall {
     unsigned textureId = 0;
 };
 
-// Back to a fresh machine: no keys down, frame time 1/144 s, a focused 768 x 816 window, the mouse
+// Back to a fresh machine: no keys down, no pads, frame time 1/144 s, a focused 768 x 816 window, the mouse
 // at (0, 0), nothing recorded, no window open.
 void reset();
 
@@ -50,6 +50,15 @@ void press(int key); // goes down now and stays down until release()
 void tap(int key);   // goes down now and comes back up at endFrame()
 void hold(int key);  // is down from now on, without a new press (held since an earlier frame)
 void release(int key);
+
+// Pads 0 to 3, reported as a platform reports them, so the backend's pad rules apply. Buttons are
+// GAMEPAD_BUTTON_ values, axes GAMEPAD_AXIS_ values; presses are seen until endFrame() as a key's.
+void connectPad(int pad);
+void disconnectPad(int pad);
+void pressPad(int pad, int button); // goes down now and stays down until releasePad()
+void tapPad(int pad, int button);   // goes down now and comes back up at endFrame()
+void releasePad(int pad, int button);
+void movePadAxis(int pad, int axis, float value);
 
 void setFrameTime(float seconds);
 

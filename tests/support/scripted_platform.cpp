@@ -43,6 +43,11 @@ void queueKey(int key, bool down)
     script.queued.emplace_back([key, down] { compat::keyChanged(key, down); });
 }
 
+void queueReport(std::function<void()> report)
+{
+    script.queued.push_back(std::move(report));
+}
+
 void queueResize(int width, int height)
 {
     script.queued.emplace_back([width, height] {

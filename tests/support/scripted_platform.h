@@ -3,6 +3,7 @@
 // every presentation it is handed, with the pixels it was handed, as a platform would put them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ void reset();
 void failToOpen(bool fail);
 void setPixelOrder(compat::PixelOrder order);
 
-void queueKey(int key, bool down); // delivered by the next frame's poll
+void queueKey(int key, bool down);              // delivered by the next frame's poll
+void queueReport(std::function<void()> report); // any report of platform.h, made at the next poll
 void queueResize(int width, int height);
 void queuePictureLost();              // the window loses what it shows, at the next poll
 void setWakeLateness(double seconds); // how late each wait returns

@@ -1,6 +1,7 @@
 #include "tests/support/spy_games.h"
 
 #include "raylib.h"
+#include "shell/input.h"
 #include "tests/support/fake_raylib.h"
 
 namespace testsupport
@@ -20,7 +21,7 @@ bool spyUpdate(SpyGame &game)
 {
     ++game.calls.updates;
     game.updatedAfterEnd = game.updatedAfterEnd || game.ended;
-    game.startKeySeen = game.startKeySeen || IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_SPACE);
+    game.startKeySeen = game.startKeySeen || input::pressed(KEY_ENTER) || input::pressed(KEY_SPACE);
     if (game.requestsCloseOnUpdate) {
         fake::requestClose();
     }

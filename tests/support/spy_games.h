@@ -45,7 +45,7 @@ struct SpyGame {
     // What the shell did.
     SpyCalls calls{};
     int startedAs = 0;             // 1 for the first start of any game of its table, 2 for the second, ...
-    bool startKeySeen = false;     // an update was told that Enter or Space had just gone down
+    bool startKeySeen = false;     // an update was told that Enter or Space (or A) had just gone down
     bool lastUpdateEnded = false;  // what the last update returned
     bool updatedAfterEnd = false;  // an update came after one that had ended the game, without a start between
     bool ended = false;            // an update since the last start reported the game over

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "shell/input.h"
 #include "tests/support/fake_raylib.h"
 
 namespace
 {
-// Every test starts from a fresh stand-in: no keys, default window, nothing recorded.
+// Every test starts from a fresh stand-in: no keys, no pads, default window, nothing recorded; and
+// from a program that has seen no pad yet.
 class FreshFake : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo &) override
     {
         fake::reset();
+        input::reset();
     }
 };
 } // namespace

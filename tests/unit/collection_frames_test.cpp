@@ -11,37 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include "games/bricks/bricks.h"
-#include "games/snake/snake.h"
-#include "games/tetromino/tetromino.h"
 #include "shell/canvas.h"
 #include "shell/game_module.h"
 #include "shell/shell.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/fake_raylib.h"
 #include "tests/support/named_cases.h"
+#include "tests/support/seeded_games.h"
 
 namespace
 {
 
-// Every start of a game lays it out from this seed rather than from the clock, so that the frames
-// play the same games on every run, and a game started again starts as it did the first time.
-constexpr std::uint64_t StartSeed = 20260101;
-
-template <typename State, void (*InitWithSeed)(State &, std::uint64_t)> void initFromStartSeed(void *state)
-{
-    InitWithSeed(*static_cast<State *>(state), StartSeed);
-}
-
-// The program's table with the seeded inits; Pills & Viruses reads no clock and keeps its own.
-GameTable seededGameList()
-{
-    GameTable games = GameList;
-    games[0].init = initFromStartSeed<SnakeState, snakeInitWithSeed>;
-    games[1].init = initFromStartSeed<TetrominoState, tetrominoInitWithSeed>;
-    games[3].init = initFromStartSeed<BricksState, bricksInitWithSeed>;
-    return games;
-}
+using testsupport::seededGameList;
 
 // What a game shows of its state, so that two can be compared: what it draws, one line a call, and
 // its help and status texts.

@@ -1,4 +1,5 @@
-// What the SDL2 platform's files share: the window, and what its events tell the presenter.
+// What the SDL2 platform's files share: the window, what its events tell the presenter, and the
+// pads.
 #pragma once
 
 #include <SDL.h>
@@ -15,4 +16,9 @@ struct WindowState {
 extern WindowState state; // reset whole when the window closes
 
 void releasePresenter();
+
+// SDL's game controllers (pads.cpp): started with the window, stopped with it.
+void openPads();
+void closePads();
+void handlePadEvent(const SDL_Event &event);
 } // namespace desktop

@@ -1,5 +1,5 @@
 // Where a key press enters on the desktop: SDL's events, read once per frame, turned into the
-// backend's key, pointer, focus, size and close events.
+// backend's key, pointer, focus, size and close events; the pads' events go to pads.cpp.
 #include <SDL.h>
 
 #include "compat/raylib/backend.h"
@@ -118,6 +118,13 @@ void pollEvents()
         case SDL_MOUSEBUTTONDOWN:
             compat::pointerMoved(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             compat::buttonWentDown(buttonFromSdl(event.button.button));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            desktop::handlePadEvent(event);
             break;
         default:
             break;

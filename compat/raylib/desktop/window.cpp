@@ -1,5 +1,5 @@
-// The desktop window over SDL2: choosing a video driver that can show one, opening it, its
-// minimum size, borderless fullscreen, closing.
+// The desktop window over SDL2: choosing a video driver that can show one, opening it (and the
+// pads with it), its minimum size, borderless fullscreen, closing.
 #include <SDL.h>
 
 #include <cstdio>
@@ -85,6 +85,7 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
     // Only key codes are read, never text.
     SDL_StopTextInput();
     desktop::state.latin1Converter = SDL_iconv_open("UTF-8", "ISO-8859-1");
+    desktop::openPads();
     SDL_ShowWindow(desktop::state.handle);
     int shownWidth = 0;
     int shownHeight = 0;
@@ -102,6 +103,7 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
 void closeWindow()
 {
     desktop::releasePresenter();
+    desktop::closePads();
     const SDL_iconv_t converter = desktop::state.latin1Converter;
     if (converter != nullptr && converter != reinterpret_cast<SDL_iconv_t>(-1)) {
         SDL_iconv_close(converter);

@@ -1,6 +1,7 @@
 // Where a key press enters in the browser: the page's keyboard and mouse events, as they come
-// between two frames. The browser's own action is stopped only for the keys the program uses, so
-// arrows and Space do not scroll the page and every other key keeps working.
+// between two frames, and the pads' sample (pads.cpp). The browser's own action is stopped only
+// for the keys the program uses, so arrows and Space do not scroll the page and every other key
+// keeps working.
 #include <emscripten/html5.h>
 
 #include "compat/raylib/backend.h"
@@ -58,16 +59,22 @@ namespace web
 void listenToInput()
 {
     setListeners(onKey, onMouse);
+    listenToPads(true);
 }
 
 void stopListening()
 {
     setListeners(nullptr, nullptr);
+    listenToPads(false);
 }
 } // namespace web
 
 namespace platform
 {
-// The browser has already delivered this frame's events to the listeners above.
-void pollEvents() {}
+// The browser has already delivered this frame's events to the listeners above; the pads are
+// sampled.
+void pollEvents()
+{
+    web::samplePads();
+}
 } // namespace platform

@@ -17,7 +17,7 @@ PageSize pageSize();
 // Whether the page has the keyboard's focus and is shown.
 bool pageFocused();
 
-// Keyboard and mouse listeners (events.cpp).
+// Keyboard, mouse and pad listeners (events.cpp).
 void listenToInput();
 void stopListening();
 
@@ -30,4 +30,8 @@ void wakeUp();
 // The listeners that report input to the pacing, and the pacing reset: the window opened or closed.
 void startPacing();
 void stopPacing();
+
+// The pads (pads.cpp): listening for them on or off, and their sample of this frame.
+void listenToPads(bool on);
+void samplePads();
 } // namespace web

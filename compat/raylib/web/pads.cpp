@@ -1,0 +1,139 @@
+// Pads in the browser: the page's Gamepad API, sampled once per frame, for the pads that the
+// browser lays out in its standard mapping (the layout of a standard pad, which every common pad
+// gets). The browser shows pads to a page only from their first use, which it announces with a
+// gamepadconnected event; until one comes the page asks for none.
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "compat/raylib/backend.h"
+#include "compat/raylib/platform.h"
+#include "compat/raylib/web/web.h"
+
+namespace
+{
+// The standard mapping's buttons, by their index in Gamepad.buttons.
+constexpr std::array<int, 17> StandardButtons{
+    GAMEPAD_BUTTON_RIGHT_FACE_DOWN, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, GAMEPAD_BUTTON_RIGHT_FACE_LEFT,
+    GAMEPAD_BUTTON_RIGHT_FACE_UP,   GAMEPAD_BUTTON_LEFT_TRIGGER_1,   GAMEPAD_BUTTON_RIGHT_TRIGGER_1,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_2,  GAMEPAD_BUTTON_RIGHT_TRIGGER_2,  GAMEPAD_BUTTON_MIDDLE_LEFT,
+    GAMEPAD_BUTTON_MIDDLE_RIGHT,    GAMEPAD_BUTTON_LEFT_THUMB,       GAMEPAD_BUTTON_RIGHT_THUMB,
+    GAMEPAD_BUTTON_LEFT_FACE_UP,    GAMEPAD_BUTTON_LEFT_FACE_DOWN,   GAMEPAD_BUTTON_LEFT_FACE_LEFT,
+    GAMEPAD_BUTTON_LEFT_FACE_RIGHT, GAMEPAD_BUTTON_MIDDLE,
+};
+// Its axes: the left stick's x and y, the right stick's; its triggers are the buttons 6 and 7,
+// from 0 (released) to 1.
+constexpr int StandardAxes = 4;
+constexpr int LeftTriggerButton = 6;
+constexpr int RightTriggerButton = 7;
+
+// What a pad's last sample held, to tell the pacing when it changed.
+struct Held {
+    std::array<bool, StandardButtons.size()> buttons{};
+    std::array<double, StandardAxes> axes{};
+    bool operator==(const Held &) const = default;
+};
+
+struct Pads {
+    bool sampling = false; // a gamepadconnected event has come
+    std::array<bool, compat::MaxPads> connected{};
+    std::array<Held, compat::MaxPads> held{};
+    EmscriptenGamepadEvent sample{}; // large, so kept here rather than on the stack
+};
+Pads pads; // reset whole when the collection closes
+
+EM_BOOL onGamepadConnected(int /*type*/, const EmscriptenGamepadEvent * /*event*/, void * /*data*/)
+{
+    pads.sampling = true;
+    return EM_FALSE;
+}
+
+// The pad at the browser's index `index`, if it has one there in the standard mapping.
+bool sampled(int index, int count)
+{
+    return index < count && emscripten_get_gamepad_status(index, &pads.sample) == EMSCRIPTEN_RESULT_SUCCESS &&
+           pads.sample.connected != 0 && std::string_view(pads.sample.mapping) == "standard";
+}
+
+// What the sample holds of the buttons and axes that the pacing watches.
+Held heldIn(const EmscriptenGamepadEvent &s)
+{
+    Held held;
+    for (int b = 0; b < std::min(s.numButtons, static_cast<int>(StandardButtons.size())); ++b) {
+        held.buttons[static_cast<std::size_t>(b)] = s.digitalButton[b] != 0;
+    }
+    for (int a = 0; a < std::min(s.numAxes, StandardAxes); ++a) {
+        held.axes[static_cast<std::size_t>(a)] = s.axis[a];
+    }
+    return held;
+}
+
+void reportSample(int slot)
+{
+    const EmscriptenGamepadEvent &s = pads.sample;
+    // A pad sends the page no event when it is used: its change is input, which brings the
+    // program's frame rate back as a key does.
+    const Held held = heldIn(s);
+    if (held != pads.held[static_cast<std::size_t>(slot)]) {
+        pads.held[static_cast<std::size_t>(slot)] = held;
+        web::wakeUp();
+    }
+    const int buttons = std::min(s.numButtons, static_cast<int>(StandardButtons.size()));
+    for (int b = 0; b < buttons; ++b) {
+        compat::padButtonChanged(slot, StandardButtons[static_cast<std::size_t>(b)], s.digitalButton[b] != 0);
+    }
+    for (int a = 0; a < std::min(s.numAxes, StandardAxes); ++a) {
+        compat::padAxisMoved(slot, a, static_cast<float>(s.axis[a]));
+    }
+    if (s.numButtons > RightTriggerButton) {
+        compat::padAxisMoved(slot, GAMEPAD_AXIS_LEFT_TRIGGER,
+                             static_cast<float>(s.analogButton[LeftTriggerButton] * 2 - 1));
+        compat::padAxisMoved(slot, GAMEPAD_AXIS_RIGHT_TRIGGER,
+                             static_cast<float>(s.analogButton[RightTriggerButton] * 2 - 1));
+    }
+}
+} // namespace
+
+namespace web
+{
+
+void listenToPads(bool on)
+{
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, on ? onGamepadConnected : nullptr);
+    if (!on) {
+        pads = Pads{};
+    }
+}
+
+// The browser keeps a pad at its index while it is plugged in; the first four indexes are the
+// four slots.
+void samplePads()
+{
+    if (!pads.sampling || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    const int count = emscripten_get_num_gamepads();
+    for (int slot = 0; slot < compat::MaxPads; ++slot) {
+        bool &connected = pads.connected[static_cast<std::size_t>(slot)];
+        if (!sampled(slot, count)) {
+            if (connected) {
+                compat::padDisconnected(slot);
+                connected = false;
+                pads.held[static_cast<std::size_t>(slot)] = Held{};
+                web::wakeUp();
+            }
+            continue;
+        }
+        if (!connected) {
+            compat::padConnected(slot);
+            connected = true;
+            web::wakeUp();
+        }
+        reportSample(slot);
+    }
+}
+
+} // namespace web

@@ -1,0 +1,186 @@
+// The backend's pad rules, over a scripted platform that reports pads as a platform does: a press
+// is a button going down that was up, once per frame however it was tapped; a pad that goes takes
+// its buttons with it; axes stay within -1 to 1; a closed window forgets its pads.
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "compat/raylib/platform.h"
+#include "raylib.h"
+#include "tests/support/named_cases.h"
+#include "tests/support/scripted_platform.h"
+
+namespace
+{
+
+class BackendPads : public testing::Test
+{
+  protected:
+    BackendPads()
+    {
+        scripted::reset();
+        InitWindow(768, 816, "test");
+    }
+    ~BackendPads() override
+    {
+        CloseWindow();
+    }
+
+    static void frame()
+    {
+        BeginDrawing();
+        EndDrawing();
+    }
+
+    static void queue(std::function<void()> report)
+    {
+        scripted::queueReport(std::move(report));
+    }
+};
+
+struct ButtonCase : testsupport::NamedCase {
+    std::vector<bool> changes; // of button A on pad 2, between two frames
+    bool pressed;
+    bool down;
+};
+
+class PadButtonEvents : public BackendPads, public testing::WithParamInterface<ButtonCase>
+{
+};
+
+TEST_P(PadButtonEvents, BecomeOnePressAndTheLastState)
+{
+    const ButtonCase &c = GetParam();
+    constexpr int Button = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
+    queue([] { compat::padConnected(2); });
+    frame();
+    for (const bool down : c.changes) {
+        queue([down] { compat::padButtonChanged(2, Button, down); });
+    }
+    frame();
+    EXPECT_EQ(IsGamepadButtonPressed(2, Button), c.pressed);
+    EXPECT_EQ(IsGamepadButtonDown(2, Button), c.down);
+    EXPECT_FALSE(IsGamepadButtonPressed(1, Button)) << "another pad";
+    EXPECT_FALSE(IsGamepadButtonPressed(2, GAMEPAD_BUTTON_RIGHT_FACE_UP)) << "another button";
+    frame();
+    EXPECT_FALSE(IsGamepadButtonPressed(2, Button)) << "a press lasts one frame";
+    EXPECT_EQ(IsGamepadButtonDown(2, Button), c.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PadButtonEvents,
+    testing::Values(ButtonCase{"Down", {true}, true, true},
+                    ButtonCase{"TapBetweenTwoFrames", {true, false}, true, false},
+                    ButtonCase{"SampledDownAgainIsOnePress", {true, true, true}, true, true},
+                    ButtonCase{"TwoTapsBetweenTwoFramesCountOnce", {true, false, true, false}, true, false},
+                    ButtonCase{"UpOnly", {false}, false, false}),
+    testsupport::caseName<ButtonCase>);
+
+TEST_F(BackendPads, APadIsThereFromItsConnectionToItsDisconnection)
+{
+    EXPECT_FALSE(IsGamepadAvailable(0));
+    queue([] {
+        compat::padConnected(0);
+        compat::padButtonChanged(0, GAMEPAD_BUTTON_MIDDLE_RIGHT, true);
+        compat::padAxisMoved(0, GAMEPAD_AXIS_LEFT_X, 0.75f);
+    });
+    frame();
+    EXPECT_TRUE(IsGamepadAvailable(0));
+    EXPECT_FALSE(IsGamepadAvailable(1));
+    EXPECT_TRUE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_MIDDLE_RIGHT));
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_X), 0.75f);
+
+    queue([] { compat::padDisconnected(0); });
+    frame();
+    EXPECT_FALSE(IsGamepadAvailable(0));
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_MIDDLE_RIGHT));
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_X), 0);
+
+    // Plugged in again, it starts with nothing down and its sticks centred.
+    queue([] { compat::padConnected(0); });
+    frame();
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_MIDDLE_RIGHT));
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_X), 0);
+}
+
+TEST_F(BackendPads, ReportsForASlotWithoutAPadOrOutOfRangeAreDropped)
+{
+    queue([] {
+        compat::padButtonChanged(1, GAMEPAD_BUTTON_RIGHT_FACE_DOWN, true);
+        compat::padAxisMoved(1, GAMEPAD_AXIS_LEFT_Y, 1);
+        compat::padConnected(4);
+        compat::padConnected(-1);
+        compat::padConnected(0);
+        compat::padButtonChanged(0, 18, true);
+        compat::padButtonChanged(0, -1, true);
+        compat::padAxisMoved(0, 6, 1);
+    });
+    frame();
+    EXPECT_FALSE(IsGamepadAvailable(1));
+    EXPECT_FALSE(IsGamepadButtonDown(1, GAMEPAD_BUTTON_RIGHT_FACE_DOWN));
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(1, GAMEPAD_AXIS_LEFT_Y), 0);
+    EXPECT_FALSE(IsGamepadAvailable(4));
+    EXPECT_FALSE(IsGamepadAvailable(-1));
+    EXPECT_FALSE(IsGamepadButtonDown(0, 18));
+    EXPECT_FALSE(IsGamepadButtonPressed(0, -1));
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, 6), 0);
+}
+
+struct AxisCase : testsupport::NamedCase {
+    int axis;
+    float reported;
+    float read;
+};
+
+class PadAxis : public BackendPads, public testing::WithParamInterface<AxisCase>
+{
+};
+
+TEST_P(PadAxis, ReadsWithinMinusOneToOne)
+{
+    const AxisCase &c = GetParam();
+    queue([c] {
+        compat::padConnected(3);
+        compat::padAxisMoved(3, c.axis, c.reported);
+    });
+    frame();
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(3, c.axis), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PadAxis,
+                         testing::Values(AxisCase{"StickLeft", GAMEPAD_AXIS_LEFT_X, -0.5f, -0.5f},
+                                         AxisCase{"StickBeyondOne", GAMEPAD_AXIS_RIGHT_Y, 1.5f, 1},
+                                         AxisCase{"StickBelowMinusOne", GAMEPAD_AXIS_LEFT_Y, -3, -1},
+                                         AxisCase{"NotANumberIsAtRest", GAMEPAD_AXIS_LEFT_X,
+                                                  std::numeric_limits<float>::quiet_NaN(), 0},
+                                         AxisCase{"TriggerPulled", GAMEPAD_AXIS_RIGHT_TRIGGER, 1, 1}),
+                         testsupport::caseName<AxisCase>);
+
+TEST_F(BackendPads, TriggersRestAtMinusOne)
+{
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_TRIGGER), -1) << "no pad";
+    queue([] { compat::padConnected(0); });
+    frame();
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_LEFT_TRIGGER), -1);
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_RIGHT_TRIGGER), -1);
+    EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_RIGHT_X), 0);
+}
+
+TEST_F(BackendPads, AClosedWindowForgetsItsPads)
+{
+    queue([] {
+        compat::padConnected(0);
+        compat::padButtonChanged(0, GAMEPAD_BUTTON_LEFT_FACE_UP, true);
+    });
+    frame();
+    ASSERT_TRUE(IsGamepadAvailable(0));
+    CloseWindow();
+    InitWindow(768, 816, "test");
+    EXPECT_FALSE(IsGamepadAvailable(0));
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_FACE_UP));
+}
+
+} // namespace
