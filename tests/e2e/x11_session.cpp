@@ -245,9 +245,40 @@ std::string programPath()
     return VOSTRELIN_PROGRAM;
 }
 
+namespace
+{
+// The Windows build runs under Wine, in the prefix that its suite makes once per run.
+#ifdef VOSTRELIN_WINE
+std::vector<std::string> programCommand()
+{
+    return {VOSTRELIN_WINE, programPath()};
+}
+
+std::vector<std::string> programEnvironment(std::vector<std::string> environment)
+{
+    environment.insert(environment.begin(),
+                       {"WINEPREFIX=" VOSTRELIN_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    return environment;
+}
+#else
+std::vector<std::string> programCommand()
+{
+    return {programPath()};
+}
+
+std::vector<std::string> programEnvironment(std::vector<std::string> environment)
+{
+    return environment;
+}
+#endif
+} // namespace
+
 // ---- Program
 
-Program::Program(std::vector<std::string> environment) : Program({programPath()}, std::move(environment)) {}
+Program::Program(std::vector<std::string> environment)
+    : Program(programCommand(), programEnvironment(std::move(environment)))
+{
+}
 
 Program::Program(std::vector<std::string> command, std::vector<std::string> environment)
 {
@@ -414,8 +445,19 @@ Screenshot Program::screenshot() const
     int width = 0;
     int height = 0;
     windowSize(width, height);
+#ifdef VOSTRELIN_WINE
+    // Wine may draw a window's picture into a child window of its own, so the picture is cut from
+    // the screen at the window's place, as a player sees it.
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
+    XImage *image = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+#else
     XImage *image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
+#endif
     if (image == nullptr) {
         return shot;
     }
@@ -514,7 +556,7 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
     const std::string out = temporaryPath("stdout");
     const std::string err = temporaryPath("stderr");
     const auto start = std::chrono::steady_clock::now();
-    const int pid = spawn({programPath()}, env, out, err);
+    const int pid = spawn(programCommand(), programEnvironment(env), out, err);
     RunResult result;
     result.exitCode = waitForProcess(pid, timeout);
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

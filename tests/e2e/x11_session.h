@@ -15,6 +15,13 @@ namespace e2e
 
 using namespace std::chrono_literals;
 
+// How long a program may take to show its window: Wine starts its own services first.
+#ifdef VOSTRELIN_WINE
+constexpr std::chrono::milliseconds WindowTimeout = 30s;
+#else
+constexpr std::chrono::milliseconds WindowTimeout = 10s;
+#endif
+
 struct Rgb {
     int r;
     int g;
@@ -71,7 +78,7 @@ class Program
     Program &operator=(const Program &) = delete;
 
     // Waits until the program's window is mapped, then gives it the keyboard focus.
-    bool waitForWindow(std::chrono::milliseconds timeout = 10s);
+    bool waitForWindow(std::chrono::milliseconds timeout = WindowTimeout);
     void focus();
     void unfocus(); // moves the focus to the root window
 
