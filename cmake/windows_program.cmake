@@ -2,8 +2,8 @@
 # that needs nothing beside it, with its icon, version and manifest, and the zip that a Windows
 # user unzips: vostrelin-<version>-windows-x86_64.zip.
 # The C++ library, libgcc and winpthreads are linked in, so that the program imports only Windows'
-# own DLLs; -mwindows makes it a windowed program, which opens no console.
-target_link_options(vostrelin PRIVATE -static -mwindows)
+# own DLLs; -mwindows makes it a windowed program, which opens no console; -s leaves out the symbols.
+target_link_options(vostrelin PRIVATE -static -mwindows -s)
 
 # The icon, drawn from the project's SVG at the sizes Windows shows (title bar, taskbar, Explorer).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
