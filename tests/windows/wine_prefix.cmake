@@ -29,5 +29,8 @@ if(failed OR NOT EXISTS ${PREFIX}/system.reg)
 endif()
 math(EXPR seconds "${end} - ${start}")
 message(STATUS "Wine prefix made in ${PREFIX} in ${seconds} s")
-# Persistent until MODE=stop (a CTest fixture's clean-up).
-execute_process(COMMAND ${WINESERVER} -p COMMAND_ERROR_IS_FATAL ANY)
+# Persistent until MODE=stop (a CTest fixture's clean-up). The server goes on in the background
+# and keeps what it was given as its output, so it writes to a file rather than to a pipe that this
+# script would wait on.
+execute_process(COMMAND ${WINESERVER} -p OUTPUT_FILE ${PREFIX}/wineserver.log ERROR_FILE ${PREFIX}/wineserver.log
+                COMMAND_ERROR_IS_FATAL ANY)
