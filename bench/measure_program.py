@@ -18,6 +18,10 @@ With REALTIME_PRIORITY=<1..99> (root), the program, the baseline and the display
 the real-time FIFO policy at that priority, out of reach of the machine's other load: a run so shows
 what pacing the program itself can keep, where an ordinary run shows what a busy machine leaves it.
 
+With PROGRAM_RUNNER set (the Windows program: PROGRAM_RUNNER=/usr/lib/wine/wine64 and WINEPREFIX),
+the program is started through it, and the Wine server of that prefix is measured too, as a second
+server beside the display server ("wineserver_cpu_percent"). The baseline runs as it is.
+
 With PERF_RECORD_DIR set, `perf record -g` samples the program and the display server over each
 screen's measured interval into <dir>/<screen>.data (read it with `perf report -i`); perf's own work
 then weighs on the figures of that run, so profile in a run of its own.
@@ -38,6 +42,7 @@ BASELINE_TITLE = "bare SDL baseline"
 WARM_UP = float(os.environ.get("WARM_UP_SECONDS", "1"))
 PROFILE_DIR = os.environ.get("PERF_RECORD_DIR")
 REALTIME = os.environ.get("REALTIME_PRIORITY")
+RUNNER = os.environ.get("PROGRAM_RUNNER")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -230,6 +235,22 @@ def cpu_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
+def wine_server_pid():
+    """The Wine server of this run's WINEPREFIX, or None."""
+    prefix = os.environ.get("WINEPREFIX")
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
 def memory_kib(pid):
     values = {}
     with open(f"/proc/{pid}/status") as f:
@@ -271,7 +292,10 @@ class Session:
         env = {**os.environ, "DISPLAY": self.display, "VOSTRELIN_FRAME_LOG": log_path}
         started = time.monotonic_ns()
         chrt = ["chrt", "-f", REALTIME] if REALTIME else []
-        process = subprocess.Popen([*chrt, command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runner = [RUNNER] if RUNNER and not baseline else []
+        process = subprocess.Popen([*chrt, *runner, command], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wine_server = wine_server_pid() if runner else None
         held = None
         measured = False
         try:
@@ -317,6 +341,7 @@ class Session:
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     cpu_start = cpu_seconds(process.pid)
                     server_start = cpu_seconds(self.xvfb_pid)
+                    wine_start = cpu_seconds(wine_server) if wine_server else 0
                     measure_start = time.monotonic_ns()
                 if elapsed >= WARM_UP + seconds:
                     break
@@ -330,6 +355,7 @@ class Session:
             measure_end = time.monotonic_ns()
             cpu = cpu_seconds(process.pid) - cpu_start
             server = cpu_seconds(self.xvfb_pid) - server_start
+            wine = cpu_seconds(wine_server) - wine_start if wine_server else 0
             memory = memory_kib(process.pid)
             if profiler:
                 profiler.wait(timeout=60)
@@ -365,7 +391,8 @@ class Session:
         if not frames:
             raise RuntimeError("no frames logged")
         interval = (measure_end - measure_start) / 1e9
-        return {
+        extra = {"wineserver_cpu_percent": 100 * wine / interval} if runner else {}
+        return {**extra,
             "cpu_percent": 100 * cpu / interval,
             "server_cpu_percent": 100 * server / interval,
             "frame_median_ms": statistics.median(frames),
