@@ -1,8 +1,11 @@
 // Scaling in memory: one source coordinate per window column and row, stepped in 16.16 fixed
-// point, and four texels weighed per window pixel for a bilinear copy.
+// point. A bilinear copy is blended in two passes per window row: the two source rows it falls
+// between into one, then that row across, from a table of the columns' texels and weights made once
+// per call. A picture wider than the scratch row falls back to weighing four texels per pixel.
 #include "compat/raylib/scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +16,10 @@ constexpr int FractionBits = 16;
 constexpr std::int64_t One = std::int64_t{1} << FractionBits;
 // pixman weighs neighbours with 7 bits of the fraction, widened to 8.
 constexpr int WeightBits = 7;
+// The scratch space of the two-pass blend: window columns per pass, and the widest source row.
+constexpr int ChunkColumns = 2048;
+constexpr int MaxSourceWidth = 4096;
+constexpr compat::Pixel EvenChannels = 0x00FF00FFU;
 
 // Where a placement's window pixel i (0 at its edge) samples the source along one axis, as a 16.16
 // texel coordinate from the picture's edge, for `count` window pixels over `length` texels from
@@ -70,6 +77,66 @@ compat::Pixel blend(compat::Pixel tl, compat::Pixel tr, compat::Pixel bl, compat
 }
 
 // Window pixels [from, to) of one row of a placement into out[0], out[1], ...
+struct Column {
+    int x0 = 0;
+    int x1 = 0;
+    unsigned weight = 0; // of x1, out of 256
+};
+
+struct Scratch {
+    std::array<Column, ChunkColumns> columns{};
+    std::array<compat::Pixel, MaxSourceWidth> row{};
+};
+Scratch scratch; // no allocation per frame
+
+// a + (b - a) * weight / 256 in each channel, two channels at a time.
+compat::Pixel lerp(compat::Pixel a, compat::Pixel b, unsigned weight)
+{
+    const unsigned keep = 256U - weight;
+    const compat::Pixel even = ((a & EvenChannels) * keep + (b & EvenChannels) * weight) >> 8;
+    const compat::Pixel odd = ((a >> 8 & EvenChannels) * keep + (b >> 8 & EvenChannels) * weight) >> 8;
+    return (even & EvenChannels) | ((odd & EvenChannels) << 8);
+}
+
+// Window rows [first, end) of a placement, its columns [from, to) into rows starting at `out`
+// (`pitch` pixels apart), in passes of ChunkColumns columns.
+void scaleBilinearTwoPass(const compat::PresentCopy &copy, const Axis &across, const Axis &down, int rowOffset,
+                          int first, int end, int from, int to, compat::Pixel *out, int pitch)
+{
+    for (int chunk = from; chunk < to; chunk += ChunkColumns) {
+        const int count = std::min(ChunkColumns, to - chunk);
+        int lowest = copy.width - 1;
+        int highest = 0;
+        std::int64_t u = across.first + across.step * chunk;
+        for (int i = 0; i < count; ++i, u += across.step) {
+            Column &c = scratch.columns[static_cast<std::size_t>(i)];
+            c.x0 = clampIndex(u >> FractionBits, copy.width);
+            c.x1 = clampIndex((u >> FractionBits) + 1, copy.width);
+            c.weight = static_cast<unsigned>(weightOf(u));
+            lowest = std::min(lowest, c.x0);
+            highest = std::max(highest, c.x1);
+        }
+        for (int y = first; y < end; ++y) {
+            const std::int64_t v = down.first + down.step * (y - rowOffset);
+            const compat::Pixel *upper =
+                copy.pixels + static_cast<std::ptrdiff_t>(clampIndex(v >> FractionBits, copy.height)) * copy.width;
+            const compat::Pixel *lower =
+                copy.pixels +
+                static_cast<std::ptrdiff_t>(clampIndex((v >> FractionBits) + 1, copy.height)) * copy.width;
+            const auto wy = static_cast<unsigned>(weightOf(v));
+            for (int x = lowest; x <= highest; ++x) {
+                scratch.row[static_cast<std::size_t>(x)] = lerp(upper[x], lower[x], wy);
+            }
+            compat::Pixel *row = out + static_cast<std::ptrdiff_t>(y - first) * pitch + (chunk - from);
+            for (int i = 0; i < count; ++i) {
+                const Column &c = scratch.columns[static_cast<std::size_t>(i)];
+                row[i] = lerp(scratch.row[static_cast<std::size_t>(c.x0)], scratch.row[static_cast<std::size_t>(c.x1)],
+                              c.weight);
+            }
+        }
+    }
+}
+
 void scaleRowBilinear(const compat::PresentCopy &copy, const Axis &across, std::int64_t v, compat::Pixel *out, int from,
                       int to)
 {
@@ -124,6 +191,11 @@ RowRange scaleCopy(const PresentCopy &copy, const Surface &target, RowRange rows
     }
     const Axis across = axisOf(copy.source.x, copy.source.width, p.width, copy.flipX, copy.bilinear);
     const Axis down = axisOf(copy.source.y, copy.source.height, p.height, copy.flipY, copy.bilinear);
+    if (copy.bilinear && copy.width <= MaxSourceWidth) {
+        scaleBilinearTwoPass(copy, across, down, p.y, first, end, left - p.x, right - p.x,
+                             target.pixels + static_cast<std::ptrdiff_t>(first) * target.pitch + left, target.pitch);
+        return RowRange{first, end};
+    }
     for (int y = first; y < end; ++y) {
         Pixel *out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + left;
         const std::int64_t v = down.first + down.step * (y - p.y);

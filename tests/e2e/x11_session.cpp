@@ -360,6 +360,18 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
 void Program::focus()
 {
     XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+#ifdef VOSTRELIN_WINE
+    // Wine activates a window when a window manager offers it the focus (WM_TAKE_FOCUS), not when
+    // the focus merely arrives: the message is sent as a window manager would send it.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_TAKE_FOCUS", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+#endif
     XSync(display_, False);
 }
 

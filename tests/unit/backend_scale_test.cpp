@@ -76,18 +76,42 @@ TEST(BackendScale, ACopyAtItsOwnSizeIsThePictureItselfWhateverTheFilter)
 }
 
 // Twice as wide: window pixels sample at a quarter and three quarters between texel centres, and
-// the edges clamp to the picture's own edge texels.
-TEST(BackendScale, BilinearWeighsTheNeighbouringTexelsAndClampsAtTheEdges)
+// the edges clamp to the picture's own edge texels. Pictures wider than the scaler's scratch row
+// (4096) take its other way, which must sample alike.
+class BilinearWeights : public testing::TestWithParam<int>
 {
-    const std::vector<Pixel> picture{0xFF000000, 0xFFFFFFFF};
+};
+
+TEST_P(BilinearWeights, WeighTheNeighbouringTexelsAndClampAtTheEdges)
+{
+    const int width = GetParam();
+    std::vector<Pixel> picture(static_cast<std::size_t>(width), 0xFFFFFFFF);
+    picture[0] = 0xFF000000;
     Target target(4, 1);
-    compat::scaleCopy(copyOf(picture, 2, 1, Rectangle{0, 0, 4, 1}, true), target.surface(), {0, 1});
+    compat::PresentCopy copy = copyOf(picture, width, 1, Rectangle{0, 0, 4, 1}, true);
+    copy.source.width = 2; // the first two texels, black and white
+    compat::scaleCopy(copy, target.surface(), {0, 1});
     const std::array<int, 4> expected{0, 63, 191, 255};
     for (int x = 0; x < 4; ++x) {
         const Pixel p = target.at(x, 0);
         EXPECT_NEAR(static_cast<int>(p & 0xFF), expected[static_cast<std::size_t>(x)], 1) << "column " << x;
         EXPECT_EQ(p & 0xFF, (p >> 8) & 0xFF) << "every channel alike";
         EXPECT_EQ(p >> 24, 0xFFU);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BilinearWeights, testing::Values(2, 4100));
+
+// A window wider than one pass of the scaler (2048 columns) has no seam between the passes.
+TEST(BackendScale, AWideWindowIsBlendedWithoutASeam)
+{
+    const std::vector<Pixel> picture{0xFF000000, 0xFFFFFFFF};
+    Target target(4200, 1);
+    compat::scaleCopy(copyOf(picture, 2, 1, Rectangle{0, 0, 4200, 1}, true), target.surface(), {0, 1});
+    EXPECT_EQ(target.at(0, 0), 0xFF000000);
+    EXPECT_EQ(target.at(4199, 0), 0xFFFFFFFF);
+    for (int x = 1; x < 4200; ++x) {
+        ASSERT_GE(target.at(x, 0) & 0xFF, target.at(x - 1, 0) & 0xFF) << "column " << x;
     }
 }
 

@@ -125,8 +125,9 @@ class WindowsProgram : public ProgramTest
 {
   protected:
     // The picture that `reach` leads each program to, once `shows` holds, Windows first.
+    // Window rows [firstRow, endRow) are compared, but for rows [skipFirst, skipEnd).
     void compareWith(const std::function<bool(Program &)> &reach, bool (*shows)(const Screenshot &), int firstRow,
-                     int endRow)
+                     int endRow, int skipFirst = 0, int skipEnd = 0)
     {
         Screenshot windows;
         ASSERT_TRUE(reach(program)) << "the Windows program did not get there";
@@ -139,7 +140,12 @@ class WindowsProgram : public ProgramTest
         Screenshot picture;
         ASSERT_TRUE(reach(linux.program())) << "the Linux program did not get there";
         ASSERT_TRUE(linux.program().waitFor(shows, 10s, &picture)) << "the Linux program does not show it";
-        expectSamePicture(windows, picture, firstRow, endRow);
+        if (skipEnd > skipFirst) {
+            expectSamePicture(windows, picture, firstRow, skipFirst);
+            expectSamePicture(windows, picture, skipEnd, endRow);
+        } else {
+            expectSamePicture(windows, picture, firstRow, endRow);
+        }
     }
 };
 
@@ -148,17 +154,26 @@ TEST_F(WindowsProgram, ShowsTheMenuAsTheLinuxProgramDoes)
     compareWith([](Program &) { return true; }, inMenu, 0, 816);
 }
 
+// The canvas between bars of 128 pixels (a window the new size may show the last picture a moment).
+bool letterboxedMenu(const Screenshot &shot)
+{
+    return sized(shot, 1024, 816) && near(shot.at(126, 400), Rgb{0, 0, 0}) &&
+           near(shot.at(130, 400), tinted(245, 245, 245)) && near(shot.at(893, 400), tinted(245, 245, 245)) &&
+           near(shot.at(897, 400), Rgb{0, 0, 0});
+}
+
 TEST_F(WindowsProgram, LetterboxesTheMenuAt1024By816AsTheLinuxProgramDoes)
 {
     compareWith(
         [](Program &p) {
             p.resize(1024, 816);
-            return p.waitFor([](const Screenshot &s) { return sized(s, 1024, 816); }, 10s);
+            return true;
         },
-        inMenu, 0, 816);
+        letterboxedMenu, 0, 816);
 }
 
-// The pause screen of Pills & Viruses over its play area; its status line counts time.
+// The pause screen of Pills & Viruses over its play area, but for the line of its help text that
+// gives the time played (canvas rows 217 to 235), and its status line, which counts time too.
 TEST_F(WindowsProgram, ShowsThePauseScreenAsTheLinuxProgramDoes)
 {
     compareWith(
@@ -173,7 +188,7 @@ TEST_F(WindowsProgram, ShowsThePauseScreenAsTheLinuxProgramDoes)
             p.tap("p");
             return true;
         },
-        showsPauseScreen, 0, 768);
+        showsPauseScreen, 0, 768, 325, 353);
 }
 
 // F11 covers the monitor without borders, the canvas letterboxed into it; F11 again puts the
