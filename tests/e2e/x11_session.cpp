@@ -136,6 +136,19 @@ long windowPid(Display *display, Window window)
     return pid;
 }
 
+// A message of the window manager's protocols (WM_PROTOCOLS) to a window.
+void sendProtocol(Display *display, Window window, const char *protocol)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
 // A failed request (a window that vanished while the tree was walked, a capture off screen) must
 // fail the check that made it, not end the test binary, which is Xlib's default.
 int ignoreXErrors(Display *, XErrorEvent *)
@@ -363,14 +376,7 @@ void Program::focus()
 #ifdef VOSTRELIN_WINE
     // Wine activates a window when a window manager offers it the focus (WM_TAKE_FOCUS), not when
     // the focus merely arrives: the message is sent as a window manager would send it.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_TAKE_FOCUS", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window_, False, NoEventMask, &event);
+    sendProtocol(display_, window_, "WM_TAKE_FOCUS");
 #endif
     XSync(display_, False);
 }
@@ -432,14 +438,7 @@ void Program::resize(int width, int height)
 
 void Program::requestClose()
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window_, False, NoEventMask, &event);
+    sendProtocol(display_, window_, "WM_DELETE_WINDOW");
     XSync(display_, False);
 }
 
