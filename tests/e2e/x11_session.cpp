@@ -502,6 +502,11 @@ Screenshot Program::screenshot() const
 bool Program::waitFor(const std::function<bool(const Screenshot &)> &condition, std::chrono::milliseconds timeout,
                       Screenshot *last) const
 {
+#ifdef VOSTRELIN_WINE
+    // A window that changed size is put again by Wine's GDI and its X11 driver, several times
+    // slower than by SDL on a loaded machine: a picture of 3000 x 3000 pixels can take seconds.
+    timeout *= 3;
+#endif
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         Screenshot shot = screenshot();
