@@ -150,6 +150,25 @@ class X11:
             self.lib.XFree(ctypes.cast(image, ctypes.c_void_p))
 
 
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def request_close(x11, window):
+    """Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    lib = x11.lib
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    event = ClientMessage(type=33, window=window, format=32,  # 33: ClientMessage
+                          message_type=lib.XInternAtom(x11.display, b"WM_PROTOCOLS", 0))
+    event.data[0] = lib.XInternAtom(x11.display, b"WM_DELETE_WINDOW", 0)
+    lib.XSendEvent(x11.display, window, 0, 0, ctypes.byref(event))
+    lib.XSync(x11.display, 0)
+
+
 def save_ppm(shot, name):
     """Keeps a screenshot in the temporary folder; returns its path."""
     path = os.path.join(tempfile.gettempdir(), name)
@@ -298,6 +317,7 @@ class Session:
         wine_server = wine_server_pid() if runner else None
         held = None
         measured = False
+        window_id = None
         try:
             window = ""
             deadline = time.monotonic() + 60
@@ -372,7 +392,16 @@ class Session:
         finally:
             if held:
                 self.xdotool("keyup", held)
-            process.send_signal(signal.SIGTERM)
+            # Wine ends a program on SIGTERM without letting it close its window, which is when the
+            # frame log is written: the Windows program is asked to close as a user would.
+            if runner and window_id is not None:
+                request_close(self.x11, window_id)
+                try:
+                    process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    pass
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
             process.wait(timeout=20)
             if not measured:
                 os.unlink(log_path)

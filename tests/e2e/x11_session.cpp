@@ -432,6 +432,15 @@ void Program::click()
 // a window reaching past the screen's edge cannot be captured whole.
 void Program::resize(int width, int height)
 {
+#ifdef VOSTRELIN_WINE
+    // Windows tells a program that the pointer moved when its window moves or grows under the
+    // still pointer, Wine takes the pointer to be where it last saw it over one of its windows, and
+    // the menu takes the row under a pointer that moved. So the window goes to the corner first and
+    // the pointer onto the window's corner, above the menu's rows, where Wine sees it.
+    XMoveWindow(display_, window_, 0, 0);
+    XSync(display_, False);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), 0, 0, CurrentTime);
+#endif
     XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
 }

@@ -201,14 +201,16 @@ TEST_F(WindowsProgram, F11TogglesBorderlessFullscreenOnTheScreen)
     XCloseDisplay(display);
     program.tap("F11");
     Screenshot shot;
+    // The window now lies under the pointer, which Windows reports as a move: any row may be selected.
     ASSERT_TRUE(
-        program.waitFor([&](const Screenshot &s) { return s.width == screen && selectedRow(s) == 0; }, 10s, &shot))
+        program.waitFor([&](const Screenshot &s) { return s.width == screen && selectedRow(s) >= 0; }, 10s, &shot))
         << "the window is " << shot.width << " x " << shot.height;
     const CanvasView view(shot);
     EXPECT_TRUE(near(view.at(256, 300), tinted(245, 245, 245))) << describe(view.at(256, 300));
 
     program.tap("F11");
-    EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return sized(s, 768, 816); }, 10s));
+    EXPECT_TRUE(program.waitFor(
+        [](const Screenshot &s) { return s.width == 768 && s.height == 816 && selectedRow(s) >= 0; }, 10s));
 }
 
 } // namespace
