@@ -19,11 +19,12 @@ namespace
 {
 
 // Where a pixel of the Linux picture and its eight neighbours have one colour (a flat pixel), both
-// programs must show it within the end-to-end tolerance; on the edges of letters and shapes the two
-// scalers may round the blend of the two sides differently, within a tenth of the contrast of dark
-// text on the light canvas.
+// programs must show it within the end-to-end tolerance. On the edges of letters and shapes the two
+// scalers sample alike (the backend's own scaler follows pixman's bilinear filter) and differ only
+// in rounding: twice the tolerance there. (GDI's StretchDIBits with HALFTONE, measured under Wine,
+// differs by up to 76 on edges.)
 constexpr int Tolerance = 6;
-constexpr int EdgeLargest = 24;
+constexpr int EdgeLargest = 12;
 
 int difference(Rgb a, Rgb b)
 {
