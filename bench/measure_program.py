@@ -18,6 +18,10 @@ With REALTIME_PRIORITY=<1..99> (root), the program, the baseline and the display
 the real-time FIFO policy at that priority, out of reach of the machine's other load: a run so shows
 what pacing the program itself can keep, where an ordinary run shows what a busy machine leaves it.
 
+With PROGRAM_RUNNER set (the Windows program: PROGRAM_RUNNER=/usr/lib/wine/wine64 and WINEPREFIX),
+the program is started through it, and the Wine server of that prefix is measured too, as a second
+server beside the display server ("wineserver_cpu_percent"). The baseline runs as it is.
+
 With PERF_RECORD_DIR set, `perf record -g` samples the program and the display server over each
 screen's measured interval into <dir>/<screen>.data (read it with `perf report -i`); perf's own work
 then weighs on the figures of that run, so profile in a run of its own.
@@ -38,6 +42,7 @@ BASELINE_TITLE = "bare SDL baseline"
 WARM_UP = float(os.environ.get("WARM_UP_SECONDS", "1"))
 PROFILE_DIR = os.environ.get("PERF_RECORD_DIR")
 REALTIME = os.environ.get("REALTIME_PRIORITY")
+RUNNER = os.environ.get("PROGRAM_RUNNER")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -145,6 +150,25 @@ class X11:
             self.lib.XFree(ctypes.cast(image, ctypes.c_void_p))
 
 
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def request_close(x11, window):
+    """Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    lib = x11.lib
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    event = ClientMessage(type=33, window=window, format=32,  # 33: ClientMessage
+                          message_type=lib.XInternAtom(x11.display, b"WM_PROTOCOLS", 0))
+    event.data[0] = lib.XInternAtom(x11.display, b"WM_DELETE_WINDOW", 0)
+    lib.XSendEvent(x11.display, window, 0, 0, ctypes.byref(event))
+    lib.XSync(x11.display, 0)
+
+
 def save_ppm(shot, name):
     """Keeps a screenshot in the temporary folder; returns its path."""
     path = os.path.join(tempfile.gettempdir(), name)
@@ -230,6 +254,22 @@ def cpu_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
+def wine_server_pid():
+    """The Wine server of this run's WINEPREFIX, or None."""
+    prefix = os.environ.get("WINEPREFIX")
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
 def memory_kib(pid):
     values = {}
     with open(f"/proc/{pid}/status") as f:
@@ -271,9 +311,13 @@ class Session:
         env = {**os.environ, "DISPLAY": self.display, "VOSTRELIN_FRAME_LOG": log_path}
         started = time.monotonic_ns()
         chrt = ["chrt", "-f", REALTIME] if REALTIME else []
-        process = subprocess.Popen([*chrt, command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runner = [RUNNER] if RUNNER and not baseline else []
+        process = subprocess.Popen([*chrt, *runner, command], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wine_server = wine_server_pid() if runner else None
         held = None
         measured = False
+        window_id = None
         try:
             window = ""
             deadline = time.monotonic() + 60
@@ -317,6 +361,7 @@ class Session:
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     cpu_start = cpu_seconds(process.pid)
                     server_start = cpu_seconds(self.xvfb_pid)
+                    wine_start = cpu_seconds(wine_server) if wine_server else 0
                     measure_start = time.monotonic_ns()
                 if elapsed >= WARM_UP + seconds:
                     break
@@ -330,6 +375,7 @@ class Session:
             measure_end = time.monotonic_ns()
             cpu = cpu_seconds(process.pid) - cpu_start
             server = cpu_seconds(self.xvfb_pid) - server_start
+            wine = cpu_seconds(wine_server) - wine_start if wine_server else 0
             memory = memory_kib(process.pid)
             if profiler:
                 profiler.wait(timeout=60)
@@ -346,7 +392,16 @@ class Session:
         finally:
             if held:
                 self.xdotool("keyup", held)
-            process.send_signal(signal.SIGTERM)
+            # Wine ends a program on SIGTERM without letting it close its window, which is when the
+            # frame log is written: the Windows program is asked to close as a user would.
+            if runner and window_id is not None:
+                request_close(self.x11, window_id)
+                try:
+                    process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    pass
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
             process.wait(timeout=20)
             if not measured:
                 os.unlink(log_path)
@@ -365,7 +420,8 @@ class Session:
         if not frames:
             raise RuntimeError("no frames logged")
         interval = (measure_end - measure_start) / 1e9
-        return {
+        extra = {"wineserver_cpu_percent": 100 * wine / interval} if runner else {}
+        return {**extra,
             "cpu_percent": 100 * cpu / interval,
             "server_cpu_percent": 100 * server / interval,
             "frame_median_ms": statistics.median(frames),

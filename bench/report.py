@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints the tables of docs/performance.md from the results bench/run.sh left in <dir>: each part's
-table when that part ran (game_bench.json and callgrind.txt, program.json, web.json)."""
+table when that part ran (game_bench.json and callgrind.txt, program.json, web.json, windows.json)."""
 import json
 import os
 import statistics
@@ -188,8 +188,30 @@ def web_tables():
     print()
 
 
+def windows_table():
+    windows = json.load(open(f"{out}/windows.json"))
+    linux = json.load(open(f"{out}/program.json"))["median"] if os.path.exists(f"{out}/program.json") else {}
+    program = windows["median"]
+    loads = windows.get("load_average", [])
+    print(f"The Windows program under Wine (for information: Wine is not Windows), {windows['rounds']} rounds of "
+          f"{windows['seconds']:g} s per screen against the same bare SDL2 baseline; 1-minute load average "
+          f"{min(loads):.2f}–{max(loads):.2f}. The Wine server does work that Windows' kernel would do.\n")
+    print("| Screen | program, % of a core | Wine server, % | display server, % | × baseline | Linux program, × "
+          "baseline | frame median ms | p99 ms | start-up ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, r in program.items():
+        if name == "baseline":
+            continue
+        beside = f"{linux[name]['x_baseline']:.2f}" if name in linux else "—"
+        print(f"| {SCREEN_NAMES.get(name, name)} | {r['cpu_percent']:.1f} | {r['wineserver_cpu_percent']:.1f} "
+              f"| {r['server_cpu_percent']:.1f} | {r['x_baseline']:.2f} | {beside} | {r['frame_median_ms']:.3f} "
+              f"| {r['frame_p99_ms']:.3f} | {r['startup_ms']:.0f} |")
+    print()
+
+
 for part, present in ((games_tables, os.path.exists(f"{out}/game_bench.json")),
                       (program_tables, os.path.exists(f"{out}/program.json")),
-                      (web_tables, os.path.exists(f"{out}/web.json"))):
+                      (web_tables, os.path.exists(f"{out}/web.json")),
+                      (windows_table, os.path.exists(f"{out}/windows.json"))):
     if present:
         part()

@@ -13,7 +13,10 @@
 #            picture cold and warm beside the bare page's (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
 #            emscripten, Chromium and the web tests' npm packages (tests/web/node_modules, from
 #            tools/install-packages.sh --tests) are there; skipped with a note otherwise.
-# PARTS (default "games program web") chooses the parts; e.g. PARTS=program bench/run.sh.
+#   windows  the Windows program (cross-built with MinGW-w64) under Wine on the same kind of display,
+#            against the same baseline, in a Wine prefix made for the run (for information: Wine is
+#            not Windows), when MinGW-w64 and wine64 are there (tools/install-packages.sh --tests).
+# PARTS (default "games program web windows") chooses the parts; e.g. PARTS=program bench/run.sh.
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build/bench}
@@ -21,7 +24,7 @@ repetitions=${REPETITIONS:-5}
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_PER_SCREEN:-2}
 web_seconds=${WEB_SECONDS_PER_SCREEN:-3}
-parts=${PARTS:-games program web}
+parts=${PARTS:-games program web windows}
 out="$build/bench-results"
 
 wants() {
@@ -32,7 +35,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTREL
     -DVOSTRELIN_BENCH=ON -DVOSTRELIN_FORCE_COMPAT=ON >&2
 cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost >&2
 mkdir -p "$out"
-rm -f "$out/game_bench.json" "$out/callgrind.txt" "$out/program.json" "$out/web.json"
+rm -f "$out/game_bench.json" "$out/callgrind.txt" "$out/program.json" "$out/web.json" "$out/windows.json"
 
 if wants games; then
     echo "== Google Benchmark ($repetitions repetitions)" >&2
@@ -76,6 +79,26 @@ if wants web; then
             rm -f "$out/web.json"
             echo "== web: not measured (see the messages above)" >&2
         fi
+    fi
+fi
+
+if wants windows; then
+    wine=/usr/lib/wine/wine64
+    if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || [ ! -x "$wine" ]; then
+        echo "== windows: skipped (needs MinGW-w64 and wine64: tools/install-packages.sh --tests)" >&2
+    else
+        echo "== the Windows program under Wine against the same baseline ($rounds rounds of ${seconds} s)" >&2
+        "$source_dir/tools/build-windows.sh" "$build/windows" -DVOSTRELIN_BENCH=ON >"$out/windows-build.log" 2>&1
+        prefix="$(cd "$build" && pwd)/wineprefix"
+        wine_prefix() {
+            cmake -DWINE="$wine" -DWINESERVER=/usr/lib/wine/wineserver -DPREFIX="$prefix" -DMODE="$1" \
+                -P "$source_dir/tests/windows/wine_prefix.cmake" >&2
+        }
+        wine_prefix make
+        WINEPREFIX="$prefix" WINEDEBUG=-all PROGRAM_RUNNER="$wine" python3 "$source_dir/bench/measure_program.py" \
+            "$build/windows/vostrelin.exe" "$build/bench/bare_sdl" "$rounds" "$seconds" "$out/windows.json" ||
+            echo "== windows: not measured" >&2
+        wine_prefix stop
     fi
 fi
 

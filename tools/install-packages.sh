@@ -11,19 +11,23 @@ set -eu
 # memory check.
 # --web adds emscripten and the JavaScript parser its emcc needs, and rsvg-convert (librsvg2-bin),
 # which renders the page's icons, for tools/build-web.sh.
+# --windows adds the MinGW-w64 cross compiler and rsvg-convert (the icon) for tools/build-windows.sh;
+# with --tests also Wine (without the 32-bit wine32 that it recommends) for the Windows tests.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
+windows_packages="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 librsvg2-bin"
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core python3-fonttools"
 for option in "$@"; do
     case "$option" in
     --tests) packages="$packages libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
+    --windows) packages="$packages $windows_packages" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--web] [--lint] [--fuzz] [--bench]" >&2
+        echo "usage: $0 [--tests] [--web] [--windows] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac
@@ -31,11 +35,11 @@ done
 
 # The web build and its end-to-end tests (tests/web) with --tests: emscripten (node-acorn for its
 # tools), librsvg2-bin for the page's icons, Chromium, and Node with npm; a Node already on PATH,
-# from Debian or not, is used as it is.
+# from Debian or not, is used as it is. Also the Windows build and its tests under Wine (tests/windows).
 web_tests=false
 case " $* " in *" --tests "*) web_tests=true ;; esac
 if $web_tests; then
-    packages="$packages emscripten node-acorn librsvg2-bin chromium"
+    packages="$packages emscripten node-acorn librsvg2-bin chromium $windows_packages wine64"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi

@@ -4,6 +4,7 @@
 // with its virtual pad plugged in.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +39,10 @@ class ProgramTest : public testing::Test
     void TearDown() override
     {
         if (HasFailure() && program.running()) {
-            program.screenshot().savePpm(std::string("/tmp/vostrelin-e2e-") +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm");
+            // A parameterised test's name has a slash before its parameter.
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            program.screenshot().savePpm("/tmp/vostrelin-e2e-" + name + ".ppm");
         }
     }
 

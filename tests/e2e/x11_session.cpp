@@ -282,6 +282,19 @@ Window createWindow(Display *display, Rgb colour, int x, int y, int width, int h
     return window;
 }
 
+// A message of the window manager's protocols (WM_PROTOCOLS) to a window.
+void sendProtocol(Display *display, Window window, const char *protocol)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
 // A failed request (a window that vanished while the tree was walked, a capture off screen) must
 // fail the check that made it, not end the test binary, which is Xlib's default.
 int ignoreXErrors(Display *, XErrorEvent *)
@@ -451,7 +464,11 @@ XServer::XServer()
         throw std::runtime_error("Xvfb did not start (install the Debian package xvfb)");
     }
     display_ = ":" + number;
+    // The Windows program's suite runs on the bare display that its cases were written for: Wine
+    // frames nothing there, and takes the focus when it is offered (focus()).
+#ifndef VOSTRELIN_WINE
     startWindowManager();
+#endif
 }
 
 // Openbox, as a desktop has a window manager: it frames the program's window, enforces its minimum
@@ -517,9 +534,40 @@ std::string programPath()
     return VOSTRELIN_PROGRAM;
 }
 
+namespace
+{
+// The Windows build runs under Wine, in the prefix that its suite makes once per run.
+#ifdef VOSTRELIN_WINE
+std::vector<std::string> programCommand()
+{
+    return {VOSTRELIN_WINE, programPath()};
+}
+
+std::vector<std::string> programEnvironment(std::vector<std::string> environment)
+{
+    environment.insert(environment.begin(),
+                       {"WINEPREFIX=" VOSTRELIN_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    return environment;
+}
+#else
+std::vector<std::string> programCommand()
+{
+    return {programPath()};
+}
+
+std::vector<std::string> programEnvironment(std::vector<std::string> environment)
+{
+    return environment;
+}
+#endif
+} // namespace
+
 // ---- Program
 
-Program::Program(std::vector<std::string> environment) : Program({programPath()}, std::move(environment)) {}
+Program::Program(std::vector<std::string> environment)
+    : Program(programCommand(), programEnvironment(std::move(environment)))
+{
+}
 
 Program::Program(std::vector<std::string> command, std::vector<std::string> environment)
 {
@@ -581,10 +629,18 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
 
 void Program::focus()
 {
+#ifdef VOSTRELIN_WINE
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    // Wine activates a window when a window manager offers it the focus (WM_TAKE_FOCUS), not when
+    // the focus merely arrives: the message is sent as a window manager would send it.
+    sendProtocol(display_, window_, "WM_TAKE_FOCUS");
+    XSync(display_, False);
+#else
     if (!activate(display_, window_)) {
         XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
         XSync(display_, False);
     }
+#endif
 }
 
 // The window manager would give the focus straight back to the program if it went to the root
@@ -592,6 +648,10 @@ void Program::focus()
 // every window size and place the tests use.
 void Program::unfocus()
 {
+#ifdef VOSTRELIN_WINE
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+#else
     if (elsewhere_ == 0) {
         const int screen = DefaultScreen(display_);
         elsewhere_ = createWindow(display_, Rgb{0, 0, 255}, DisplayWidth(display_, screen) - 64,
@@ -600,6 +660,7 @@ void Program::unfocus()
         mapWindow(display_, elsewhere_);
     }
     activate(display_, elsewhere_);
+#endif
 }
 
 void Program::keyDown(const char *keysym)
@@ -649,6 +710,14 @@ void Program::click()
 // (the window manager's frame sends it an enter event), and the menu would take the row under it.
 void Program::resize(int width, int height)
 {
+#ifdef VOSTRELIN_WINE
+    // Windows tells a program that the pointer moved when its window moves or grows under the
+    // still pointer, Wine takes the pointer to be where it last saw it over one of its windows, and
+    // the menu takes the row under a pointer that moved. So the window goes to the corner first and
+    // the pointer onto the window's corner, above the menu's rows, where Wine sees it.
+    XMoveWindow(display_, window_, 0, 0);
+    XSync(display_, False);
+#endif
     XTestFakeMotionEvent(display_, DefaultScreen(display_), 0, 0, CurrentTime);
     XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
@@ -656,14 +725,7 @@ void Program::resize(int width, int height)
 
 void Program::requestClose()
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window_, False, NoEventMask, &event);
+    sendProtocol(display_, window_, "WM_DELETE_WINDOW");
     XSync(display_, False);
 }
 
@@ -681,6 +743,17 @@ Screenshot Program::screenshot() const
     int width = 0;
     int height = 0;
     windowSize(width, height);
+#ifdef VOSTRELIN_WINE
+    // Wine may draw a window's picture into a child window of its own, so the picture is cut from
+    // the screen at the window's place, as a player sees it.
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
+    XImage *received = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage *image = received;
+#else
     if (shared_ == nullptr || !shared_->fits(width, height)) {
         shared_.reset();
         shared_ = std::make_unique<SharedImage>(display_, width, height);
@@ -692,6 +765,7 @@ Screenshot Program::screenshot() const
                              AllPlanes, ZPixmap);
         image = received;
     }
+#endif
     if (image == nullptr) {
         return shot;
     }
@@ -736,6 +810,11 @@ Screenshot Program::screenshot() const
 bool Program::waitFor(const std::function<bool(const Screenshot &)> &condition, std::chrono::milliseconds timeout,
                       Screenshot *last) const
 {
+#ifdef VOSTRELIN_WINE
+    // A window that changed size is put again by Wine's GDI and its X11 driver, several times
+    // slower than by SDL on a loaded machine: a picture of 3000 x 3000 pixels can take seconds.
+    timeout *= 3;
+#endif
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         Screenshot shot = screenshot();
@@ -801,7 +880,7 @@ RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chr
     const std::string out = temporaryPath("stdout");
     const std::string err = temporaryPath("stderr");
     const auto start = std::chrono::steady_clock::now();
-    const int pid = spawn({programPath()}, env, out, err);
+    const int pid = spawn(programCommand(), programEnvironment(env), out, err);
     RunResult result;
     result.exitCode = waitForProcess(pid, timeout);
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

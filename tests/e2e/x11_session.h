@@ -16,6 +16,13 @@ namespace e2e
 
 using namespace std::chrono_literals;
 
+// How long a program may take to show its window: Wine starts its own services first.
+#ifdef VOSTRELIN_WINE
+constexpr std::chrono::milliseconds WindowTimeout = 30s;
+#else
+constexpr std::chrono::milliseconds WindowTimeout = 10s;
+#endif
+
 struct Rgb {
     int r;
     int g;
@@ -78,9 +85,9 @@ class Program
     Program &operator=(const Program &) = delete;
 
     // Waits until the program's window is mapped and shows its first frame.
-    bool waitForWindow(std::chrono::milliseconds timeout = 10s);
-    // Ask the window manager to move the keyboard focus, and wait until it has: to the program's
-    // window, or away from it to another program's window.
+    bool waitForWindow(std::chrono::milliseconds timeout = WindowTimeout);
+    // Moves the keyboard focus, and waits until it has moved: to the program's window, or away from
+    // it to another program's window (under Wine, to the root window).
     void focus();
     void unfocus();
 

@@ -15,6 +15,7 @@
 #include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/platform.h"
+#include "compat/raylib/scale.h"
 
 namespace
 {
@@ -163,26 +164,8 @@ bool refreshSurface()
     return true;
 }
 
-// A copy's place in whole window pixels.
-struct Placement {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-Placement place(const compat::PresentCopy &copy)
-{
-    Placement p;
-    p.x = static_cast<int>(std::lround(copy.dest.x));
-    p.y = static_cast<int>(std::lround(copy.dest.y));
-    p.width = static_cast<int>(std::lround(copy.dest.x + copy.dest.width)) - p.x;
-    p.height = static_cast<int>(std::lround(copy.dest.y + copy.dest.height)) - p.y;
-    return p;
-}
-
 // Maps each window pixel of the placement back into the source, mirrored for flips.
-void setTransform(const CopyImages &images, const compat::PresentCopy &copy, const Placement &p)
+void setTransform(const CopyImages &images, const compat::PresentCopy &copy, const compat::Placement &p)
 {
     const double w = copy.source.width;
     const double h = copy.source.height;
@@ -200,7 +183,7 @@ void setTransform(const CopyImages &images, const compat::PresentCopy &copy, con
 }
 
 // Scales window rows [first, end) of a placement, clipped to the window.
-SDL_Rect scaleRows(const CopyImages &images, const Placement &p, int first, int end)
+SDL_Rect scaleRows(const CopyImages &images, const compat::Placement &p, int first, int end)
 {
     const int left = std::max(p.x, 0);
     const int right = std::min(p.x + p.width, presenter.surface->w);
@@ -268,7 +251,7 @@ void present(const compat::Presentation &frame)
     int rectCount = 0;
     for (int i = 0; i < frame.copyCount; ++i) {
         const compat::PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
-        const Placement p = place(copy);
+        const compat::Placement p = compat::placementOf(copy);
         if (p.width <= 0 || p.height <= 0 || (!whole && copy.rows.empty())) {
             continue;
         }

@@ -1,0 +1,200 @@
+// Where a key press enters on Windows: the window's messages, taken once per frame, turned into the
+// backend's key, pointer, focus, size and close events. Keys are read by their scan codes, so they
+// keep their place whatever the keyboard layout.
+#include "compat/raylib/windows/windows_api.h"
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+
+#include "compat/raylib/backend.h"
+#include "compat/raylib/platform.h"
+#include "compat/raylib/windows/scan_codes.h"
+#include "compat/raylib/windows/win32.h"
+
+namespace
+{
+// The keys reported down and not yet up: Windows sends no key going up to a window that lost the
+// focus meanwhile, so they are let go when it does.
+std::array<bool, compat::KeyCount> keysDown{};
+
+// Every scan code that reportHeldKeys looks at: the extended ones have bit 8 set.
+constexpr unsigned ExtendedFlag = 0x100;
+constexpr unsigned LastScanCode = 0x1FF;
+
+void keyMessage(LPARAM lParam, bool down)
+{
+    const auto bits = static_cast<unsigned>(lParam);
+    const int key = win32::keyFromScanCode((bits >> 16) & 0xFFU, ((bits >> 24) & 1U) != 0);
+    if (key <= KEY_NULL || key >= compat::KeyCount) {
+        return;
+    }
+    keysDown[static_cast<std::size_t>(key)] = down;
+    compat::keyChanged(key, down);
+}
+
+// Keys that were already down when the window got the focus hold without a press, as the core
+// asks (compat::keyHeld).
+void reportHeldKeys()
+{
+    for (unsigned code = 1; code <= LastScanCode; ++code) {
+        const int key = win32::keyFromScanCode(code & 0xFFU, (code & ExtendedFlag) != 0);
+        if (key == KEY_NULL) {
+            continue;
+        }
+        const UINT scan = (code & 0xFFU) | ((code & ExtendedFlag) != 0 ? 0xE000U : 0U);
+        const UINT virtualKey = MapVirtualKeyW(scan, MAPVK_VSC_TO_VK_EX);
+        if (virtualKey != 0 && (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0) {
+            keysDown[static_cast<std::size_t>(key)] = true;
+            compat::keyHeld(key);
+        }
+    }
+}
+
+void releaseKeys()
+{
+    for (std::size_t key = 0; key < keysDown.size(); ++key) {
+        if (keysDown[key]) {
+            keysDown[key] = false;
+            compat::keyChanged(static_cast<int>(key), false);
+        }
+    }
+}
+
+int buttonOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return MOUSE_BUTTON_LEFT;
+    case WM_RBUTTONDOWN:
+        return MOUSE_BUTTON_RIGHT;
+    default:
+        return MOUSE_BUTTON_MIDDLE;
+    }
+}
+
+void pointerAt(LPARAM lParam)
+{
+    compat::pointerMoved(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+}
+
+void resized(WPARAM kind, LPARAM lParam)
+{
+    // A minimised window keeps its size for the program; it is drawn again when restored.
+    if (kind == SIZE_MINIMIZED) {
+        return;
+    }
+    win32::state.width = LOWORD(lParam);
+    win32::state.height = HIWORD(lParam);
+    compat::windowResized(win32::state.width, win32::state.height);
+    compat::pictureLost();
+}
+
+// The smallest outer size of the window, or 0 x 0 when there is none to keep.
+SIZE minimumOuterSize()
+{
+    if (win32::state.handle == nullptr || win32::state.minWidth <= 0 || win32::state.borderless) {
+        return SIZE{0, 0};
+    }
+    const UINT dpi = GetDpiForWindow(win32::state.handle);
+    RECT frame{0, 0, win32::scaled(win32::state.minWidth, dpi), win32::scaled(win32::state.minHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(win32::state.handle, GWL_STYLE)), FALSE, 0,
+                             dpi);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The user's dragging of the frame stops at the minimum.
+void limitSize(MINMAXINFO &limits)
+{
+    const SIZE least = minimumOuterSize();
+    limits.ptMinTrackSize.x = std::max(limits.ptMinTrackSize.x, least.cx);
+    limits.ptMinTrackSize.y = std::max(limits.ptMinTrackSize.y, least.cy);
+}
+
+} // namespace
+
+namespace win32
+{
+
+void forgetKeys()
+{
+    keysDown.fill(false);
+}
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        compat::closeRequested();
+        return 0;
+    case WM_SETFOCUS:
+        reportHeldKeys();
+        compat::focusChanged(true);
+        return 0;
+    case WM_KILLFOCUS:
+        releaseKeys();
+        compat::focusChanged(false);
+        return 0;
+    case WM_SIZE:
+        resized(wParam, lParam);
+        return 0;
+    case WM_GETMINMAXINFO:
+        limitSize(*reinterpret_cast<MINMAXINFO *>(lParam)); // NOLINT(performance-no-int-to-ptr)
+        return 0;
+    case WM_DPICHANGED: {
+        // Windows suggests the window's place on the new monitor's scale.
+        const RECT &suggested = *reinterpret_cast<const RECT *>(lParam); // NOLINT(performance-no-int-to-ptr)
+        SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the picture covers the whole client area
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        keyMessage(lParam, message == WM_KEYDOWN);
+        return 0;
+    // F10 and keys held with Alt: reported, then left to Windows, which closes the window on Alt+F4.
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        keyMessage(lParam, message == WM_SYSKEYDOWN);
+        break;
+    // Alt or F10 alone would open the window menu and hold every frame until it closes.
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0U) == SC_KEYMENU) {
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        pointerAt(lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        pointerAt(lParam);
+        compat::buttonWentDown(buttonOf(message));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace win32
+
+namespace platform
+{
+
+void pollEvents()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+        // Keys are read from their scan codes: no character messages are made.
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,218 @@
+// The Windows program under Wine, in what only it does or what it must show as on Linux: its
+// pictures beside the Linux program's of the same build, and borderless fullscreen on F11. The rest of its end-to-end
+// cases are the desktop's own (tests/e2e).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_canvas.h"
+#include "program_test.h"
+#include "x11_session.h"
+
+namespace e2e
+{
+namespace
+{
+
+// Where a pixel of the Linux picture and its eight neighbours have one colour (a flat pixel), both
+// programs must show it within the end-to-end tolerance. On the edges of letters and shapes the two
+// scalers sample alike (the backend's own scaler follows pixman's bilinear filter) and differ only
+// in rounding: twice the tolerance there. (GDI's StretchDIBits with HALFTONE, measured under Wine,
+// differs by up to 76 on edges.)
+constexpr int Tolerance = 6;
+constexpr int EdgeLargest = 12;
+
+int difference(Rgb a, Rgb b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+bool isFlat(const Screenshot &shot, int x, int y)
+{
+    const Rgb c = shot.at(x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, shot.width - 1);
+            const int ny = std::clamp(y + dy, 0, shot.height - 1);
+            if (difference(shot.at(nx, ny), c) > Tolerance) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Compares window rows [firstRow, endRow) of the two pictures, pixel by pixel.
+void expectSamePicture(const Screenshot &windows, const Screenshot &linux, int firstRow, int endRow)
+{
+    ASSERT_EQ(windows.width, linux.width);
+    ASSERT_EQ(windows.height, linux.height);
+    int flat = 0;
+    int flatDiffering = 0;
+    int edgeLargest = 0;
+    std::string where;
+    for (int y = firstRow; y < endRow; ++y) {
+        for (int x = 0; x < linux.width; ++x) {
+            const int d = difference(windows.at(x, y), linux.at(x, y));
+            if (!isFlat(linux, x, y)) {
+                edgeLargest = std::max(edgeLargest, d);
+                continue;
+            }
+            ++flat;
+            if (d > Tolerance) {
+                if (++flatDiffering <= 5) {
+                    where += " (" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(windows.at(x, y)) +
+                             " vs " + describe(linux.at(x, y));
+                }
+            }
+        }
+    }
+    const int all = (endRow - firstRow) * linux.width;
+    std::printf("%d pixels, %d flat, %d of them differ by more than %d; largest difference on an edge %d\n", all, flat,
+                flatDiffering, Tolerance, edgeLargest);
+    if (flatDiffering > 0 || edgeLargest > EdgeLargest) {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        windows.savePpm("/tmp/vostrelin-windows-" + name + ".ppm");
+        linux.savePpm("/tmp/vostrelin-linux-" + name + ".ppm");
+    }
+    EXPECT_GT(flat, all / 2) << "too few flat pixels to compare";
+    EXPECT_EQ(flatDiffering, 0) << "flat pixels differ:" << where;
+    EXPECT_LE(edgeLargest, EdgeLargest) << "an edge differs by " << edgeLargest;
+}
+
+// The Linux program of this build, focused, the pointer parked off the menu rows.
+class LinuxProgram
+{
+  public:
+    LinuxProgram() : program_({VOSTRELIN_LINUX_PROGRAM}, {})
+    {
+        started_ = program_.waitForWindow();
+        if (started_) {
+            program_.focus();
+            program_.movePointer(0, 0);
+        }
+    }
+
+    bool started() const
+    {
+        return started_;
+    }
+
+    Program &program()
+    {
+        return program_;
+    }
+
+  private:
+    Program program_;
+    bool started_ = false;
+};
+
+bool inMenu(const Screenshot &shot)
+{
+    return selectedRow(shot) == 0;
+}
+
+bool sized(const Screenshot &shot, int width, int height)
+{
+    return shot.width == width && shot.height == height && selectedRow(shot) == 0;
+}
+
+class WindowsProgram : public ProgramTest
+{
+  protected:
+    // The picture that `reach` leads each program to, once `shows` holds, Windows first.
+    // Window rows [firstRow, endRow) are compared, but for rows [skipFirst, skipEnd).
+    void compareWith(const std::function<bool(Program &)> &reach, bool (*shows)(const Screenshot &), int firstRow,
+                     int endRow, int skipFirst = 0, int skipEnd = 0)
+    {
+        Screenshot windows;
+        ASSERT_TRUE(reach(program)) << "the Windows program did not get there";
+        ASSERT_TRUE(program.waitFor(shows, 10s, &windows)) << "the Windows program does not show it";
+        // One window at a time: a window's picture under another one is not its own.
+        program.requestClose();
+        ASSERT_EQ(program.waitForExit(10s), 0);
+        LinuxProgram linux;
+        ASSERT_TRUE(linux.started()) << linux.program().standardError();
+        Screenshot picture;
+        ASSERT_TRUE(reach(linux.program())) << "the Linux program did not get there";
+        ASSERT_TRUE(linux.program().waitFor(shows, 10s, &picture)) << "the Linux program does not show it";
+        if (skipEnd > skipFirst) {
+            expectSamePicture(windows, picture, firstRow, skipFirst);
+            expectSamePicture(windows, picture, skipEnd, endRow);
+        } else {
+            expectSamePicture(windows, picture, firstRow, endRow);
+        }
+    }
+};
+
+TEST_F(WindowsProgram, ShowsTheMenuAsTheLinuxProgramDoes)
+{
+    compareWith([](Program &) { return true; }, inMenu, 0, 816);
+}
+
+// The canvas between bars of 128 pixels (a window the new size may show the last picture a moment).
+bool letterboxedMenu(const Screenshot &shot)
+{
+    return sized(shot, 1024, 816) && near(shot.at(126, 400), Rgb{0, 0, 0}) &&
+           near(shot.at(130, 400), tinted(245, 245, 245)) && near(shot.at(893, 400), tinted(245, 245, 245)) &&
+           near(shot.at(897, 400), Rgb{0, 0, 0});
+}
+
+TEST_F(WindowsProgram, LetterboxesTheMenuAt1024By816AsTheLinuxProgramDoes)
+{
+    compareWith(
+        [](Program &p) {
+            p.resize(1024, 816);
+            return true;
+        },
+        letterboxedMenu, 0, 816);
+}
+
+// The pause screen of Pills & Viruses over its play area, but for the line of its help text that
+// gives the time played (canvas rows 217 to 235), and its status line, which counts time too.
+TEST_F(WindowsProgram, ShowsThePauseScreenAsTheLinuxProgramDoes)
+{
+    compareWith(
+        [](Program &p) {
+            if (!selectMenuRow(p, 2)) {
+                return false;
+            }
+            p.tap("Return");
+            if (!p.waitFor(showsEmptyPlayArea, 10s)) {
+                return false;
+            }
+            p.tap("p");
+            return true;
+        },
+        showsPauseScreen, 0, 768, 325, 353);
+}
+
+// F11 covers the monitor without borders, the canvas letterboxed into it; F11 again puts the
+// window back as it was.
+TEST_F(WindowsProgram, F11TogglesBorderlessFullscreenOnTheScreen)
+{
+    Display *display = XOpenDisplay(XServer::instance().display().c_str());
+    ASSERT_NE(display, nullptr);
+    const int screen = DisplayWidth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    program.tap("F11");
+    Screenshot shot;
+    // The window now lies under the pointer, which Windows reports as a move: any row may be selected.
+    ASSERT_TRUE(
+        program.waitFor([&](const Screenshot &s) { return s.width == screen && selectedRow(s) >= 0; }, 10s, &shot))
+        << "the window is " << shot.width << " x " << shot.height;
+    const CanvasView view(shot);
+    EXPECT_TRUE(near(view.at(256, 300), tinted(245, 245, 245))) << describe(view.at(256, 300));
+
+    program.tap("F11");
+    EXPECT_TRUE(program.waitFor(
+        [](const Screenshot &s) { return s.width == 768 && s.height == 816 && selectedRow(s) >= 0; }, 10s));
+}
+
+} // namespace
+} // namespace e2e
