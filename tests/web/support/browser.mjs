@@ -209,10 +209,10 @@ export class Session {
     return this.expectScreen((s) => selectedRow(s) === row, `the highlight on row ${row} after ${key}`);
   }
 
-  // Walks the menu highlight to `row` with the arrow keys, each press waiting for its effect.
+  // Walks the menu highlight to `row` with the arrow keys, each press waiting for its effect. It
+  // starts once the menu shows: a key that leaves a game (Esc) may not have been taken yet.
   async walkTo(row) {
-    let current = selectedRow(await this.screenshot());
-    assert.ok(current >= 0, 'no menu row highlighted');
+    let current = selectedRow(await this.expectScreen((s) => selectedRow(s) >= 0, 'the menu with a row highlighted'));
     const down = (row - current + 4) % 4 <= 2;
     while (current !== row) {
       current = (current + (down ? 1 : 3)) % 4;
