@@ -72,9 +72,10 @@ void stopListening()
 namespace platform
 {
 // The browser has already delivered this frame's events to the listeners above; the pads are
-// sampled.
+// sampled, and the pace of the frames to come is chosen.
 void pollEvents()
 {
     web::samplePads();
+    web::choosePace();
 }
 } // namespace platform

@@ -48,18 +48,17 @@ EM_JS(int, pageSlowFrames, (int slow, double milliseconds), {
     }
     return 1;
 });
-// clang-format on
-
-namespace
-{
-void choosePace()
-{
-    const bool slow = !web::pageFocused() || platform::now() - pacing.lastChange >= StillAfter;
-    if (slow != pacing.slow && pageSlowFrames(slow ? 1 : 0, StillFrameMs) != 0) {
-        pacing.slow = slow;
+// The browser's next call of the frame at `deadline` (milliseconds on emscripten_get_now's clock).
+// Emscripten's main loop waits out its timing from the start of the frame, cut to whole
+// milliseconds; half a millisecond more rounds that wait to the nearest instead, so that the frames
+// keep the program's rate on average rather than running up to a millisecond early every time.
+EM_JS(void, pageNextFrameAt, (double deadline), {
+    var loop = Browser.mainLoop;
+    if (loop.func && loop.timingMode === 0) {
+        _emscripten_set_main_loop_timing(0, deadline - loop.tickStartTime + 0.5);
     }
-}
-} // namespace
+});
+// clang-format on
 
 // Called by the page's listeners below, for every input event the page receives.
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrelinInputArrived()
@@ -87,6 +86,14 @@ EM_JS(void, pageListenForInput, (int listen), {
 
 namespace web
 {
+void choosePace()
+{
+    const bool slow = !pageFocused() || platform::now() - pacing.lastChange >= StillAfter;
+    if (slow != pacing.slow && pageSlowFrames(slow ? 1 : 0, StillFrameMs) != 0) {
+        pacing.slow = slow;
+    }
+}
+
 void wakeUp()
 {
     pacing.lastChange = platform::now();
@@ -117,10 +124,12 @@ double now()
     return emscripten_get_now() * 1e-3;
 }
 
-// Called at the end of a frame that finished before its deadline: every frame at the program's
-// rate. A slow frame ends past its deadline, and the frames stay slow until something new comes.
-void waitUntil(double /*deadline*/)
+// Called at the end of a frame that finished before its deadline: the browser calls the next frame
+// at that deadline, unless the frames are slow (choosePace, at the end of every frame).
+void waitUntil(double deadline)
 {
-    choosePace();
+    if (!pacing.slow) {
+        pageNextFrameAt(deadline * 1e3);
+    }
 }
 } // namespace platform

@@ -30,6 +30,10 @@ void wakeUp();
 // The listeners that report input to the pacing, and the pacing reset: the window opened or closed.
 void startPacing();
 void stopPacing();
+// Slows the frames to a display's rate, or gives them back the program's, from how long the page
+// has shown nothing new and whether it has the focus. At the end of every frame (pollEvents):
+// frames that run late, as on a busy machine, must slow down too.
+void choosePace();
 
 // The pads (pads.cpp): listening for them on or off, and their sample of this frame.
 void listenToPads(bool on);
