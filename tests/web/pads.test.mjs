@@ -87,7 +87,8 @@ describe('the shell with a pad', () => {
     await s.expectScreen(showsEmptyPlayArea, 'the game resumed by B');
     await pad.tap(Button.Back);
     await s.expectScreen((shot) => selectedRow(shot) === 2, 'the menu after Back');
-    await pad.tap(Button.Back);
+    // The collection closes on the press: no frame is left to sample a release.
+    await pad.press(Button.Back);
     await s.page.waitForFunction(() => document.getElementById('closed').checkVisibility(), null, { timeout: 10_000 });
   });
 });

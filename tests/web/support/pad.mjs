@@ -1,7 +1,8 @@
 // A pad given to the page as the browser gives one: navigator.getGamepads() answers with a pad in
 // the standard mapping that the test moves, and gamepadconnected and gamepaddisconnected are fired
-// when it is plugged in and pulled out. The page samples pads once per frame, so a tap holds the
-// button for a few of its frames.
+// when it is plugged in and pulled out. The page samples pads once per frame and sees nothing
+// between two samples, so a change is held until the page has sampled it twice: once for the
+// sample, once more for the frame that reads it after.
 
 // The standard mapping's buttons, by their index in Gamepad.buttons.
 export const Button = {
@@ -30,9 +31,13 @@ function padInPage(action, argument) {
       timestamp: 0,
       axes: [0, 0, 0, 0],
       buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      samples: 0, // the page's readings of its pads
     };
     window.vostrelinTestPad = pad;
-    navigator.getGamepads = () => [pad.connected ? pad : null, null, null, null];
+    navigator.getGamepads = () => {
+      ++pad.samples;
+      return [pad.connected ? pad : null, null, null, null];
+    };
   }
   const pad = window.vostrelinTestPad;
   const fire = (type) => {
@@ -61,11 +66,17 @@ export class Pad {
     this.session = session;
   }
 
+  // Does `action` in the page, then waits until the page has sampled the pads twice since.
   async do(action, argument = null) {
-    await this.session.page.evaluate(([a, b]) => window.vostrelinPadInPage(a, b), [action, argument]);
+    const samples = await this.session.page.evaluate(([a, b]) => {
+      window.vostrelinPadInPage(a, b);
+      return window.vostrelinTestPad.samples;
+    }, [action, argument]);
+    await this.session.page.waitForFunction((target) => window.vostrelinTestPad.samples >= target, samples + 2);
   }
 
-  // Plugs the pad in while the collection runs.
+  // Plugs the pad in while the collection runs. The program then knows the pad at rest: a stick
+  // already pushed when a pad arrives presses nothing.
   async plugIn() {
     await this.session.page.evaluate(`window.vostrelinPadInPage = ${padInPage.toString()};`);
     await this.do('connect');
@@ -85,14 +96,12 @@ export class Pad {
 
   async tap(button) {
     await this.press(button);
-    await this.session.frames(3);
     await this.release(button);
   }
 
-  // The left stick, each axis from -1 to 1 (y downwards), held for a few frames and let go.
+  // The left stick, each axis from -1 to 1 (y downwards), pushed and let go.
   async push(x, y) {
     await this.do('stick', [x, y]);
-    await this.session.frames(3);
     await this.do('stick', [0, 0]);
   }
 }
