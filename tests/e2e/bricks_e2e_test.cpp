@@ -109,6 +109,24 @@ bool ballRose(const Screenshot &shot)
     return ball && ball->y < 470;
 }
 
+// The field above the aiming arrow (canvas rows 0 to 399) no longer as it was in `before`: a brick
+// broken, or the ball on its way. A launched ball leaves this mark even when its whole flight fell
+// between two pictures, as it can under Wine on a busy machine.
+bool fieldChanged(const Screenshot &before, const Screenshot &now)
+{
+    const CanvasView was(before);
+    const CanvasView is(now);
+    int changed = 0;
+    for (int y = 0; y < 400; y += 2) {
+        for (int x = 0; x < 512; x += 2) {
+            const auto fx = static_cast<float>(x);
+            const auto fy = static_cast<float>(y);
+            changed += near(was.at(fx, fy), is.at(fx, fy), 12) ? 0 : 1;
+        }
+    }
+    return changed >= 8;
+}
+
 class Bricks : public GameTest
 {
   protected:
@@ -251,13 +269,19 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
     release("Left");
     for (int balls = 1; balls <= 3; ++balls) {
         SCOPED_TRACE(balls);
-        ASSERT_TRUE(program.waitFor([this](const Screenshot &s) {
-            const auto left = paddleLeft(s);
-            return ballAtRest(s) && aimingPrompt(s) && left && std::abs(*left - 212) <= 1.5f;
-        })) << "not aiming with the paddle at the left end";
+        Screenshot beforeLaunch;
+        ASSERT_TRUE(program.waitFor(
+            [this](const Screenshot &s) {
+                const auto left = paddleLeft(s);
+                return ballAtRest(s) && aimingPrompt(s) && left && std::abs(*left - 212) <= 1.5f;
+            },
+            5s, &beforeLaunch))
+            << "not aiming with the paddle at the left end";
 
         program.tap("space");
-        ASSERT_TRUE(program.waitFor(ballRose)) << "the ball was not launched";
+        ASSERT_TRUE(program.waitFor([&beforeLaunch](const Screenshot &s) {
+            return ballRose(s) || showsGameOverScreen(s) || fieldChanged(beforeLaunch, s);
+        })) << "the ball was not launched";
 
         Screenshot after;
         ASSERT_TRUE(program.waitFor(
