@@ -30,18 +30,11 @@ constexpr int StandardAxes = 4;
 constexpr int LeftTriggerButton = 6;
 constexpr int RightTriggerButton = 7;
 
-// What a pad's last sample held, to tell the pacing when it changed.
-struct Held {
-    std::array<bool, StandardButtons.size()> buttons{};
-    std::array<double, StandardAxes> axes{};
-    bool operator==(const Held &) const = default;
-};
-
 struct Pads {
     bool sampling = false; // a gamepadconnected event has come
     std::array<bool, compat::MaxPads> connected{};
-    std::array<Held, compat::MaxPads> held{};
-    EmscriptenGamepadEvent sample{}; // large, so kept here rather than on the stack
+    std::array<double, compat::MaxPads> timestamps{}; // of each pad's last sample
+    EmscriptenGamepadEvent sample{};                  // large, so kept here rather than on the stack
 };
 Pads pads; // reset whole when the collection closes
 
@@ -58,27 +51,14 @@ bool sampled(int index, int count)
            pads.sample.connected != 0 && std::string_view(pads.sample.mapping) == "standard";
 }
 
-// What the sample holds of the buttons and axes that the pacing watches.
-Held heldIn(const EmscriptenGamepadEvent &s)
-{
-    Held held;
-    for (int b = 0; b < std::min(s.numButtons, static_cast<int>(StandardButtons.size())); ++b) {
-        held.buttons[static_cast<std::size_t>(b)] = s.digitalButton[b] != 0;
-    }
-    for (int a = 0; a < std::min(s.numAxes, StandardAxes); ++a) {
-        held.axes[static_cast<std::size_t>(a)] = s.axis[a];
-    }
-    return held;
-}
-
 void reportSample(int slot)
 {
     const EmscriptenGamepadEvent &s = pads.sample;
-    // A pad sends the page no event when it is used: its change is input, which brings the
-    // program's frame rate back as a key does.
-    const Held held = heldIn(s);
-    if (held != pads.held[static_cast<std::size_t>(slot)]) {
-        pads.held[static_cast<std::size_t>(slot)] = held;
+    // A pad sends the page no event when it is used, but its timestamp moves whenever its buttons
+    // or axes change: that is input, which brings the program's frame rate back as a key does.
+    double &timestamp = pads.timestamps[static_cast<std::size_t>(slot)];
+    if (s.timestamp != timestamp) {
+        timestamp = s.timestamp;
         web::wakeUp();
     }
     const int buttons = std::min(s.numButtons, static_cast<int>(StandardButtons.size()));
@@ -122,7 +102,6 @@ void samplePads()
             if (connected) {
                 compat::padDisconnected(slot);
                 connected = false;
-                pads.held[static_cast<std::size_t>(slot)] = Held{};
                 web::wakeUp();
             }
             continue;
