@@ -76,6 +76,6 @@ namespace platform
 void pollEvents()
 {
     web::samplePads();
-    web::choosePace();
+    web::endFrame();
 }
 } // namespace platform

@@ -1,14 +1,26 @@
-// Where a frame is paced in the browser. A page cannot block: the browser calls each frame (the
-// program hands its frame to emscripten's main loop at its own rate), so a frame's wait is the
-// choice of when the browser calls the next one. While the page shows something new or takes
-// input, that is the program's own rate. Once it has shown nothing new for a while, or has lost the
-// focus, frames come at the rate of a display instead, at which a change that a frame finds would
-// be shown no sooner anyway: each frame is a task of the browser's, and on a still screen those
-// tasks are all that the page costs. (Animation frames would pace them to the display itself, but
-// each one also makes the browser's compositor produce a frame: they cost more than a timer.) The
-// first key, pointer, touch, change of focus, size or visibility, or new picture brings the
-// program's rate back. Either way a frame's time is the real time elapsed, so the games' clocks
-// keep time.
+// Where a frame is paced in the browser. A page cannot block: the browser calls the page, and the
+// page runs the program's frames then. The program hands its frame to emscripten's main loop; from
+// the end of the first frame the page schedules that loop itself, at one of three paces.
+//
+// While the page shows something new or takes input, and has the focus, the frames run at the
+// program's own rate, but inside the browser's animation frames: each animation frame runs every
+// frame that has come due since the last one, each at the time it was due, and then puts the last
+// picture. The display shows no more than one picture per animation frame, and each call of the page
+// is a task whose cost to the browser is more than the program's whole frame: so 144 frames a
+// second cost the browser about 60 tasks, not 144 tasks beside 60 animation frames. Frames run at
+// the times they were due (at most `MaxLag` behind the real time), so the games' clocks keep time
+// and step evenly.
+//
+// Once the page has shown nothing new for a while, the frames come one at a time on a timer at the
+// rate of a display, at which a change that a frame finds would be shown no sooner anyway. On a
+// still screen those tasks are all that the page costs; an animation frame would also make the
+// browser's compositor produce a frame, which costs more than a timer. Without the focus the frames
+// come at that rate only while something changes or input comes (a pointer over the page), and
+// otherwise a few times a second: nobody plays a page without the focus, and the games pause. A
+// frame run on a timer runs at the real time.
+//
+// The first key, pointer, touch, change of focus, size or visibility, or new picture brings a
+// faster pace back at once: a frame waiting on a slower timer is run at the new pace.
 #include <emscripten/emscripten.h>
 
 #include "compat/raylib/platform.h"
@@ -16,49 +28,181 @@
 
 namespace
 {
-// Seconds without a new picture or any input after which the frames slow down, and the time between
-// two frames then: a display's frame.
+// Seconds without a new picture or any input after which the frames slow down; the time between two
+// frames then: a display's frame, and a tenth of a second without the focus.
 constexpr double StillAfter = 0.5;
 constexpr double StillFrameMs = 1000.0 / 60;
+constexpr double BackgroundFrameMs = 100;
+// Seconds that the frames due may fall behind the real time and still run each at the time it was
+// due: a few display frames. A page held up for longer (a busy machine, a tab shown again) runs its
+// next frame at the real time instead, and the core starts its steps again from there, as it does
+// for any frame that ran past its time.
+constexpr double MaxLag = 0.1;
+
+enum class Pace {
+    Program,    // the program's rate, in animation frames
+    Display,    // a display's rate, on a timer
+    Background, // a few frames a second, on a timer
+};
 
 struct Pacing {
     double lastChange = 0; // the last new picture or input
-    bool slow = false;
+    Pace pace = Pace::Program;
+    bool ownLoop = false; // the main loop is scheduled by the page
+    // When the next frame is due: the deadline that the last frame waited for, or the end of the
+    // last frame when it ran past its deadline.
+    double due = 0;
+    bool waited = false; // the frame running now has waited for its deadline
+    // A run of frames, the page's one call: when it began (real time), whether it is an animation
+    // frame's, how many frames it has run, and whether those read the time they were due.
+    double runStart = 0;
+    bool animationFrame = false;
+    int runFrames = 0;
+    bool onTime = false;
 };
 Pacing pacing; // reset when the window opens or closes
+
+double realNow()
+{
+    return emscripten_get_now() * 1e-3;
+}
+
+Pace choosePace(double now)
+{
+    const bool still = now - pacing.lastChange >= StillAfter;
+    const bool focused = web::pageFocused();
+    if (!still && focused) {
+        return Pace::Program;
+    }
+    return !still || focused ? Pace::Display : Pace::Background;
+}
 } // namespace
 
 // clang-format off
-// The main loop's timing, slowed to a frame every `milliseconds` or given back as the program set
-// it, through emscripten's main loop record: its C interface takes whole milliseconds only, and the
-// program's rate (144 a second) is not a whole number of them. False when no main loop runs: the
-// frames are then not the browser's to pace.
-EM_JS(int, pageSlowFrames, (int slow, double milliseconds), {
+// Takes the scheduling of emscripten's main loop over: its runner, which runs one frame, then calls
+// the loop's scheduler; the page's scheduler asks the pacing below when to run it next. A call of
+// the page (an animation frame or a timer) runs frames while the pacing says that one is due. False
+// when no main loop runs yet.
+EM_JS(int, pageScheduleMainLoop, (), {
     var loop = Browser.mainLoop;
     if (!loop.func) {
         return 0;
     }
-    var pace = Module.vostrelinPace || (Module.vostrelinPace = {mode: loop.timingMode, value: loop.timingValue});
-    if (slow) {
-        pace.mode = loop.timingMode;
-        pace.value = loop.timingValue;
-        _emscripten_set_main_loop_timing(0, milliseconds);
-    } else {
-        _emscripten_set_main_loop_timing(pace.mode, pace.value);
-    }
+    var own = Module.vostrelinLoop = {func: loop.func, timer: 0, frame: 0, running: false};
+    var live = function() { return loop.func === own.func && Module.vostrelinLoop === own; };
+    var schedule = function() {
+        if (!live() || own.timer || own.frame) {
+            return;
+        }
+        var wait = _vostrelinNextFrameIn();
+        if (wait < 0) {
+            own.frame = requestAnimationFrame(function(time) { run(1, time); });
+        } else {
+            own.timer = setTimeout(function() { run(0, 0); }, wait);
+        }
+    };
+    var run = function(animationFrame, time) {
+        own.timer = 0;
+        own.frame = 0;
+        if (!live()) {
+            return;
+        }
+        own.running = true;
+        _vostrelinRunBegins(animationFrame, time);
+        while (live() && _vostrelinFrameDue()) {
+            loop.runner();
+        }
+        own.running = false;
+        _vostrelinRunEnds();
+        schedule();
+    };
+    loop.scheduler = function() {
+        if (!own.running) {
+            schedule();
+        }
+    };
+    own.reschedule = function() {
+        if (own.timer) {
+            clearTimeout(own.timer);
+            own.timer = 0;
+            schedule();
+        }
+    };
     return 1;
 });
-// The browser's next call of the frame at `deadline` (milliseconds on emscripten_get_now's clock).
-// Emscripten's main loop waits out its timing from the start of the frame, cut to whole
-// milliseconds; half a millisecond more rounds that wait to the nearest instead, so that the frames
-// keep the program's rate on average rather than running up to a millisecond early every time.
-EM_JS(void, pageNextFrameAt, (double deadline), {
-    var loop = Browser.mainLoop;
-    if (loop.func && loop.timingMode === 0) {
-        _emscripten_set_main_loop_timing(0, deadline - loop.tickStartTime + 0.5);
+
+// The frame waiting on a timer is scheduled again, at a faster pace.
+EM_JS(void, pageRescheduleMainLoop, (), {
+    var own = Module.vostrelinLoop;
+    if (own && !own.running) {
+        own.reschedule();
+    }
+});
+
+EM_JS(void, pageStopSchedulingMainLoop, (), {
+    var own = Module.vostrelinLoop;
+    if (own) {
+        clearTimeout(own.timer);
+        cancelAnimationFrame(own.frame);
+        Module.vostrelinLoop = null;
     }
 });
 // clang-format on
+
+// The page's scheduler asks: milliseconds until the next call, or -1 for the next animation frame.
+extern "C" EMSCRIPTEN_KEEPALIVE double vostrelinNextFrameIn()
+{
+    if (pacing.pace == Pace::Program) {
+        return -1;
+    }
+    const double period = pacing.pace == Pace::Display ? StillFrameMs : BackgroundFrameMs;
+    const double elapsedMs = (realNow() - pacing.runStart) * 1e3;
+    return elapsedMs < period ? period - elapsedMs : 0.0;
+}
+
+// A call of the page begins: an animation frame's (`time`, the browser's time of that frame) or a
+// timer's.
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrelinRunBegins(int animationFrame, double time)
+{
+    pacing.runStart = realNow();
+    pacing.animationFrame = animationFrame != 0;
+    pacing.runFrames = 0;
+    if (pacing.animationFrame) {
+        web::enterAnimationFrame(time);
+    }
+}
+
+// Whether the call of the page runs one more frame. A timer runs one, at the real time. An
+// animation frame runs each frame due by its start, at the time it was due, unless the first of
+// them is more than `MaxLag` late: that one runs alone, at the real time.
+extern "C" EMSCRIPTEN_KEEPALIVE int vostrelinFrameDue()
+{
+    bool runs = false;
+    if (!pacing.animationFrame) {
+        runs = pacing.runFrames == 0;
+        pacing.onTime = false;
+    } else if (pacing.runFrames == 0) {
+        runs = pacing.due <= pacing.runStart;
+        pacing.onTime = pacing.runStart - pacing.due <= MaxLag;
+    } else {
+        runs = pacing.onTime && pacing.waited && pacing.due <= pacing.runStart;
+    }
+    if (!runs) {
+        pacing.onTime = false;
+        return 0;
+    }
+    pacing.waited = false;
+    ++pacing.runFrames;
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vostrelinRunEnds()
+{
+    pacing.onTime = false;
+    if (pacing.animationFrame) {
+        web::leaveAnimationFrame();
+    }
+}
 
 // Called by the page's listeners below, for every input event the page receives.
 extern "C" EMSCRIPTEN_KEEPALIVE void vostrelinInputArrived()
@@ -86,50 +230,58 @@ EM_JS(void, pageListenForInput, (int listen), {
 
 namespace web
 {
-void choosePace()
+void endFrame()
 {
-    const bool slow = !pageFocused() || platform::now() - pacing.lastChange >= StillAfter;
-    if (slow != pacing.slow && pageSlowFrames(slow ? 1 : 0, StillFrameMs) != 0) {
-        pacing.slow = slow;
+    if (!pacing.ownLoop) {
+        pacing.ownLoop = pageScheduleMainLoop() != 0;
     }
+    if (!pacing.waited) {
+        // The frame ran past its deadline: the next one is due at once.
+        pacing.due = realNow();
+    }
+    pacing.pace = choosePace(platform::now());
 }
 
 void wakeUp()
 {
     pacing.lastChange = platform::now();
-    choosePace();
+    const Pace pace = choosePace(pacing.lastChange);
+    const bool faster = pace < pacing.pace;
+    pacing.pace = pace;
+    if (faster && pacing.ownLoop) {
+        pageRescheduleMainLoop();
+    }
 }
 
 void startPacing()
 {
     pacing = Pacing{};
-    pacing.lastChange = platform::now();
+    pacing.lastChange = realNow();
+    pacing.due = pacing.lastChange;
     pageListenForInput(1);
 }
 
 void stopPacing()
 {
     pageListenForInput(0);
-    if (pacing.slow) {
-        pageSlowFrames(0, 0);
-    }
+    pageStopSchedulingMainLoop();
     pacing = Pacing{};
 }
 } // namespace web
 
 namespace platform
 {
+// The time of the frame that runs: inside an animation frame that runs frames on time, the time at
+// which it was due; otherwise the real time.
 double now()
 {
-    return emscripten_get_now() * 1e-3;
+    return pacing.onTime ? pacing.due : realNow();
 }
 
-// Called at the end of a frame that finished before its deadline: the browser calls the next frame
-// at that deadline, unless the frames are slow (choosePace, at the end of every frame).
+// A page returns at once: the frame is over, and the next one is run when it is due.
 void waitUntil(double deadline)
 {
-    if (!pacing.slow) {
-        pageNextFrameAt(deadline * 1e3);
-    }
+    pacing.due = deadline;
+    pacing.waited = true;
 }
 } // namespace platform

@@ -21,8 +21,12 @@ bool pageFocused();
 void listenToInput();
 void stopListening();
 
-// The presentation held for the next animation frame is dropped: the window closed (present.cpp).
+// Presenting (present.cpp). The presentation held for an animation frame is dropped: the window
+// closed. Frames run inside an animation frame of `time` (the browser's time of that frame): what
+// they present is put when they have run, in that animation frame.
 void dropHeldPicture();
+void enterAnimationFrame(double time);
+void leaveAnimationFrame();
 
 // Pacing (timing.cpp): the page showed something new, or took input or a change of focus, size or
 // visibility; the frames run at the program's own rate again (while the page has the focus).
@@ -30,10 +34,10 @@ void wakeUp();
 // The listeners that report input to the pacing, and the pacing reset: the window opened or closed.
 void startPacing();
 void stopPacing();
-// Slows the frames to a display's rate, or gives them back the program's, from how long the page
-// has shown nothing new and whether it has the focus. At the end of every frame (pollEvents):
-// frames that run late, as on a busy machine, must slow down too.
-void choosePace();
+// At the end of every frame (pollEvents): the main loop is scheduled by the page from the first
+// frame on, and the pace of the frames to come is chosen from how long the page has shown nothing
+// new and whether it has the focus.
+void endFrame();
 
 // The pads (pads.cpp): listening for them on or off, and their sample of this frame.
 void listenToPads(bool on);
