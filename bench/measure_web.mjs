@@ -7,8 +7,10 @@
 // time (Performance.getMetrics), the frames the program runs (emscripten's main loop, which the
 // program asks for 144 times a second) and the calls that put or draw on a canvas, counted in the
 // page (tests/web/support/page_record.mjs), with the pictures they make (the animation frames that
-// put something). The bare page (bench/bare_page.html), the baseline, and a blank page, the
-// browser's own floor, are measured the same way in every round. Each round also times the first
+// put something). The bare page (bench/bare_page.html), the baseline, a blank page, the browser's
+// own floor, and the floors of a page's pace (bench/floor_page.html: a timer at a display's rate
+// doing nothing, and one pixel changed in every animation frame) are measured the same way in
+// every round. Each round also times the first
 // picture of the bare page and of the collection, on a cold load and on a warm one.
 //
 //   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
@@ -53,6 +55,9 @@ const Height = 816;
 const BlankPage = '<!doctype html><title>blank</title><body style="background:#000"></body>';
 // The baseline, served beside the site's files.
 const BarePage = join(dirname(fileURLToPath(import.meta.url)), 'bare_page.html');
+// The browser's floor for a page's pace: a timer at a display's rate doing nothing, and one pixel
+// changed in every animation frame (bench/floor_page.html).
+const FloorPage = join(dirname(fileURLToPath(import.meta.url)), 'floor_page.html');
 const loadAverage = () => loadavg()[0];
 
 // ---- CPU time of a process and its threads, from /proc: schedstat's nanoseconds.
@@ -132,9 +137,14 @@ const Play = ['snake-gliding', 'bricks-flight'];
 
 const sleep = (seconds) => new Promise((done) => setTimeout(done, Math.max(0, seconds * 1000)));
 
-// Pages that are not the collection: the blank page (the browser's floor) and the bare page (the
-// baseline), with how their measured interval starts.
-const OtherPages = { blank: 'blank.html', bare: 'bare.html' };
+// Pages that are not the collection: the blank page (the browser's floor), the floors of a still
+// screen's pace and of play's, and the bare page (the baseline).
+const OtherPages = {
+  blank: 'blank.html',
+  bare: 'bare.html',
+  'floor-still': 'floor.html#still',
+  'floor-play': 'floor.html#play',
+};
 
 async function measureScreen(browser, browserSession, site, name) {
   const other = OtherPages[name];
@@ -316,11 +326,11 @@ async function measureStartUp(browser, site, name) {
   }
 }
 
-const site = await serveSite(resolve(siteArg), { 'bare.html': BarePage });
+const site = await serveSite(resolve(siteArg), { 'bare.html': BarePage, 'floor.html': FloorPage });
 // No spare renderer started ahead of the next page, whose start-up would count as a page's.
 const browser = await launchBrowser(['--disable-features=SpareRendererForSitePerProcess']);
 const version = browser.version();
-const screens = ['blank', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
+const screens = ['blank', 'floor-still', 'floor-play', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};
 const startUps = { bare: [], page: [] };
 const loads = [loadAverage()];

@@ -117,7 +117,14 @@ def program_tables():
     print()
 
 
-WEB_NAMES = {"blank": "blank page", "bare": "bare page (baseline)", "pause-unfocused": "pause screen, focus elsewhere"}
+WEB_NAMES = {
+    "blank": "blank page",
+    "floor-still": "floor: a timer at a display's rate, doing nothing",
+    "floor-play": "floor: one pixel changed per animation frame",
+    "bare": "bare page (baseline)",
+    "pause-unfocused": "pause screen, focus elsewhere",
+}
+OTHER_WEB_PAGES = ("blank", "floor-still", "floor-play", "bare")
 
 
 def web_tables():
@@ -142,7 +149,7 @@ def web_tables():
         ratio = statistics.median(cost(r) / b for r, b in zip(runs, bare))
         goal = STILL_WEB_GOAL if name in web.get("still", []) else PLAY_WEB_GOAL if name in web.get("play", []) else None
         verdict = f"≤ {goal} {'met' if ratio <= goal else 'missed'}" if goal else ""
-        frames = "—" if name in ("blank", "bare") else f"{med('loop_fps'):.1f}"
+        frames = "—" if name in OTHER_WEB_PAGES else f"{med('loop_fps'):.1f}"
         print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | {med('renderer_percent'):.1f} "
               f"| {med('gpu_percent'):.1f} | {statistics.median(cost(r) for r in runs):.1f} | {ratio:.2f} | {verdict} "
               f"| {med('browser_percent'):.1f} | {med('task_percent'):.1f} | {frames} "
