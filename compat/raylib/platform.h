@@ -40,8 +40,10 @@ compat::PixelOrder pixelOrder();
 // window is as the last present left it. Called only when something is to be put.
 void present(const compat::Presentation &frame);
 
-// A monotonic clock in seconds, and a wait until one of its readings. A platform whose frames are
-// paced by someone else (a browser) returns at once.
+// A clock in seconds, read by the frames: it never goes back from one frame to the next. waitUntil()
+// waits until one of its readings; a platform whose frames are paced by someone else (a browser)
+// returns at once, runs the next frame when it is due, and may give a frame run late the time at
+// which it was due, so that frames keep their even steps.
 double now();
 void waitUntil(double deadline);
 

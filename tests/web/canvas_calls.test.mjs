@@ -90,7 +90,7 @@ describe('the canvas calls of the page', () => {
     await other.close();
   });
 
-  test('play puts at most one picture per animation frame, and the program runs more frames than that', async (t) => {
+  test('play puts at most one picture per animation frame, and the program runs its 144 frames a second', async (t) => {
     const s = session();
     await s.startGame(3, showsBricksField, 'the Bricks field');
     await s.tap('Space');
@@ -102,5 +102,8 @@ describe('the canvas calls of the page', () => {
     // The ball moves every frame: a picture in every animation frame that a loaded machine leaves.
     assert.ok(pictures / play.seconds >= 10, rates);
     assert.ok(play.frames > pictures, rates);
+    // Every frame due since the last animation frame runs in it, each at the time it was due: the
+    // program keeps its 144 frames a second, and with them the games' clocks keep the real time.
+    assert.ok(Math.abs(play.frames / play.seconds - 144) <= 14, rates);
   });
 });
