@@ -88,6 +88,11 @@ void listenToPads(bool on)
     }
 }
 
+bool padsPluggedIn()
+{
+    return std::any_of(pads.connected.begin(), pads.connected.end(), [](bool connected) { return connected; });
+}
+
 // The browser keeps a pad at its index while it is plugged in; the first four indexes are the
 // four slots.
 void samplePads()

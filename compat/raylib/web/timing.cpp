@@ -1,6 +1,6 @@
 // Where a frame is paced in the browser. A page cannot block: the browser calls the page, and the
 // page runs the program's frames then. The program hands its frame to emscripten's main loop; from
-// the end of the first frame the page schedules that loop itself, at one of three paces.
+// the end of the first frame the page schedules that loop itself, at one of four paces.
 //
 // While the page shows something new or takes input, and has the focus, the frames run at the
 // program's own rate, but inside the browser's animation frames: each animation frame runs every
@@ -11,16 +11,18 @@
 // the times they were due (at most `MaxLag` behind the real time), so the games' clocks keep time
 // and step evenly.
 //
-// Once the page has shown nothing new for a while, the frames come one at a time on a timer at the
-// rate of a display, at which a change that a frame finds would be shown no sooner anyway. On a
-// still screen those tasks are all that the page costs; an animation frame would also make the
-// browser's compositor produce a frame, which costs more than a timer. Without the focus the frames
-// come at that rate only while something changes or input comes (a pointer over the page), and
-// otherwise a few times a second: nobody plays a page without the focus, and the games pause. A
-// frame run on a timer runs at the real time.
-//
-// The first key, pointer, touch, change of focus, size or visibility, or new picture brings a
-// faster pace back at once: a frame waiting on a slower timer is run at the new pace.
+// Once the page has shown nothing new for a while, the frames come one at a time on a timer: each
+// is a task of the browser's, and on a still screen those tasks are all that the page costs (an
+// animation frame would also make the browser's compositor produce a frame, which costs more than a
+// timer). Every key, pointer, touch, change of focus, size or visibility and new picture brings a
+// faster pace back at once, running a frame that waits on a slower timer at the new pace: so the
+// frames of a still screen are there only for a change that the program makes by itself, and they
+// come every second frame of a display, which shows such a change at most one display frame later
+// than it could. While a pad is plugged in they come at a display's rate: the page learns of a
+// pad's buttons only by sampling them in a frame, and must not miss a quick tap. Without the focus
+// nobody plays, and the games pause: the frames come at a display's rate only while something
+// changes or input comes (a pointer over the page), and otherwise a few times a second. A frame run
+// on a timer runs at the real time.
 #include <emscripten/emscripten.h>
 
 #include "compat/raylib/platform.h"
@@ -28,10 +30,11 @@
 
 namespace
 {
-// Seconds without a new picture or any input after which the frames slow down; the time between two
-// frames then: a display's frame, and a tenth of a second without the focus.
+// Seconds without a new picture or any input after which the frames slow down, and the time between
+// two frames at each of the slower paces.
 constexpr double StillAfter = 0.5;
-constexpr double StillFrameMs = 1000.0 / 60;
+constexpr double DisplayFrameMs = 1000.0 / 60;
+constexpr double StillFrameMs = 2 * DisplayFrameMs;
 constexpr double BackgroundFrameMs = 100;
 // Seconds that the frames due may fall behind the real time and still run each at the time it was
 // due: a few display frames. A page held up for longer (a busy machine, a tab shown again) runs its
@@ -39,9 +42,11 @@ constexpr double BackgroundFrameMs = 100;
 // for any frame that ran past its time.
 constexpr double MaxLag = 0.1;
 
+// From the fastest to the slowest.
 enum class Pace {
     Program,    // the program's rate, in animation frames
     Display,    // a display's rate, on a timer
+    Still,      // every second frame of a display, on a timer
     Background, // a few frames a second, on a timer
 };
 
@@ -71,10 +76,25 @@ Pace choosePace(double now)
 {
     const bool still = now - pacing.lastChange >= StillAfter;
     const bool focused = web::pageFocused();
-    if (!still && focused) {
-        return Pace::Program;
+    if (!still) {
+        return focused ? Pace::Program : Pace::Display;
     }
-    return !still || focused ? Pace::Display : Pace::Background;
+    if (!focused) {
+        return Pace::Background;
+    }
+    return web::padsPluggedIn() ? Pace::Display : Pace::Still;
+}
+
+double frameMs(Pace pace)
+{
+    switch (pace) {
+    case Pace::Display:
+        return DisplayFrameMs;
+    case Pace::Still:
+        return StillFrameMs;
+    default:
+        return BackgroundFrameMs;
+    }
 }
 } // namespace
 
@@ -155,7 +175,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vostrelinNextFrameIn()
     if (pacing.pace == Pace::Program) {
         return -1;
     }
-    const double period = pacing.pace == Pace::Display ? StillFrameMs : BackgroundFrameMs;
+    const double period = frameMs(pacing.pace);
     const double elapsedMs = (realNow() - pacing.runStart) * 1e3;
     return elapsedMs < period ? period - elapsedMs : 0.0;
 }

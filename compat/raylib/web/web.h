@@ -39,7 +39,9 @@ void stopPacing();
 // new and whether it has the focus.
 void endFrame();
 
-// The pads (pads.cpp): listening for them on or off, and their sample of this frame.
+// The pads (pads.cpp): listening for them on or off, their sample of this frame, and whether one is
+// plugged in.
 void listenToPads(bool on);
 void samplePads();
+bool padsPluggedIn();
 } // namespace web
