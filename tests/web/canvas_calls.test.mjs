@@ -1,8 +1,9 @@
 // What the page does with its canvas, counted inside the page (support/page_record.mjs wraps the 2D
 // context's calls that put or draw pixels, and counts the program's main-loop frames): a check that
 // a busy machine cannot fool, since it counts calls rather than time. A still screen puts and draws
-// nothing, and its frames slow to a display's rate; play puts at most one picture per animation
-// frame, while the program's frames run faster than that.
+// nothing, and its frames slow to every second frame of a display (a few a second without the
+// focus); play puts at most one picture per animation frame, while the program runs its 144 frames
+// a second.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
@@ -11,9 +12,11 @@ import { showsEmptyPlayArea, showsPauseScreen } from './support/canvas.mjs';
 import { ballRose, showsBricksField, showsSnakeBoard } from './support/games.mjs';
 import { picturesPerAnimationFrame, recordPage } from './support/page_record.mjs';
 
-// A frame of a display at 60 Hz, the most that a still screen runs, with room for timers that fire
-// early: 70 frames a second.
-const StillFramesPerSecond = 70;
+// Every second frame of a display at 60 Hz, the most that a still screen runs with no pad plugged
+// in, and ten frames a second without the focus, each with room for a timer that fires a little
+// early.
+const StillFramesPerSecond = 35;
+const UnfocusedFramesPerSecond = 12;
 
 class RecordedSession extends Session {
   async preparePage(page) {
@@ -59,7 +62,7 @@ describe('the canvas calls of the page', () => {
     },
   ];
   for (const screen of stillScreens) {
-    test(`${screen.name} puts and draws nothing, and runs at most a display's frames`, async (t) => {
+    test(`${screen.name} puts and draws nothing, and runs at most every second frame of a display`, async (t) => {
       const s = session();
       await screen.reach(s);
       const still = await s.recordStill();
@@ -82,7 +85,7 @@ describe('the canvas calls of the page', () => {
     await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
     const still = await s.recordStill();
     assert.deepEqual(still.calls, [], 'calls that put or draw without the focus');
-    assert.ok(still.frames / still.seconds <= StillFramesPerSecond, `${still.frames} frames in ${still.seconds} s`);
+    assert.ok(still.frames / still.seconds <= UnfocusedFramesPerSecond, `${still.frames} frames in ${still.seconds} s`);
     await s.page.bringToFront();
     await s.page.waitForFunction(() => document.hasFocus());
     await s.tap('KeyP');
