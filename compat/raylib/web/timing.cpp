@@ -21,8 +21,10 @@
 // than it could. While a pad is plugged in they come at a display's rate: the page learns of a
 // pad's buttons only by sampling them in a frame, and must not miss a quick tap. Without the focus
 // nobody plays, and the games pause: the frames come at a display's rate only while something
-// changes or input comes (a pointer over the page), and otherwise a few times a second. A frame run
-// on a timer runs at the real time.
+// changes or input comes (a pointer over the page), and otherwise a few times a second. Losing the
+// focus or being hidden also moves the next frame from an animation frame, which a hidden page does
+// not get, to a timer: a frame must run to see the focus gone and pause the game. A frame run on a
+// timer runs at the real time.
 #include <emscripten/emscripten.h>
 
 #include "compat/raylib/platform.h"
@@ -142,16 +144,17 @@ EM_JS(int, pageScheduleMainLoop, (), {
         }
     };
     own.reschedule = function() {
-        if (own.timer) {
-            clearTimeout(own.timer);
-            own.timer = 0;
-            schedule();
-        }
+        clearTimeout(own.timer);
+        cancelAnimationFrame(own.frame);
+        own.timer = 0;
+        own.frame = 0;
+        schedule();
     };
     return 1;
 });
 
-// The frame waiting on a timer is scheduled again, at a faster pace.
+// The next frame is scheduled again, at a new pace: sooner, or on a timer where it waited for an
+// animation frame, which a hidden page does not get.
 EM_JS(void, pageRescheduleMainLoop, (), {
     var own = Module.vostrelinLoop;
     if (own && !own.running) {
@@ -266,10 +269,11 @@ void wakeUp()
 {
     pacing.lastChange = platform::now();
     const Pace pace = choosePace(pacing.lastChange);
-    const bool faster = pace < pacing.pace;
-    pacing.pace = pace;
-    if (faster && pacing.ownLoop) {
-        pageRescheduleMainLoop();
+    if (pace != pacing.pace) {
+        pacing.pace = pace;
+        if (pacing.ownLoop) {
+            pageRescheduleMainLoop();
+        }
     }
 }
 
