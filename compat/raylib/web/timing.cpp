@@ -135,8 +135,10 @@ EM_JS(int, pageScheduleMainLoop, (), {
             loop.runner();
         }
         own.running = false;
-        _vostrelinRunEnds();
+        // The next call is asked for first: an animation frame that comes before any that the
+        // presenter asks for in _vostrelinRunEnds, so that it can put that picture with its own.
         schedule();
+        _vostrelinRunEnds();
     };
     loop.scheduler = function() {
         if (!own.running) {
