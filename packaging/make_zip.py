@@ -5,7 +5,7 @@
 
 The zip holds one folder, NAME (by default FOLDER's own name), with everything under FOLDER. Its
 entries are sorted by name; each carries the time SOURCE_DATE_EPOCH (in UTC) when that is set, or
-else the newest modification time of the files; folders are 0755, files 0644, or 0755 when their
+else the newest modification time under FOLDER; folders are 0755, files 0644, or 0755 when their
 owner may run them; there are no extra fields (no owner, no further time stamps). The umask, the
 time zone, the locale and the order in which the file system lists a folder make no difference.
 """
