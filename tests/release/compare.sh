@@ -18,14 +18,14 @@ first_files=$(cd "$first" && ls -A)
 second_files=$(cd "$second" && ls -A)
 if [ "$first_files" != "$second_files" ]; then
     echo "The releases hold different files:"
-    echo "  first: $(echo $first_files)"
-    echo "  second: $(echo $second_files)"
+    echo "  first: $(echo "$first_files" | tr "\n" " ")"
+    echo "  second: $(echo "$second_files" | tr "\n" " ")"
     exit 1
 fi
 # The four artefacts and their checksums, nothing else.
 expected_count=5
 if [ "$(echo "$first_files" | wc -l)" -ne "$expected_count" ]; then
-    echo "Expected $expected_count files in a release, found: $(echo $first_files)"
+    echo "Expected $expected_count files in a release, found: $(echo "$first_files" | tr "\n" " ")"
     status=1
 fi
 
