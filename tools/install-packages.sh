@@ -13,7 +13,8 @@ set -eu
 # which renders the page's icons, for tools/build-web.sh.
 # --windows adds the MinGW-w64 cross compiler and rsvg-convert (the icon) for tools/build-windows.sh;
 # with --tests also Wine (without the 32-bit wine32 that it recommends) for the Windows tests.
-# --release adds what tools/release.sh needs besides the three builds (git for the commit's tree);
+# --release adds what tools/release.sh needs: the web and Windows builds' packages, git (the commit's
+# tree), dpkg-dev and file (CPack's dependency list for the package);
 # with --tests also diffoscope (its report of a difference between two releases) and faketime (the
 # second release built at a shifted clock) for the release's reproducibility test.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
@@ -26,7 +27,7 @@ for option in "$@"; do
     --tests) packages="$packages libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --windows) packages="$packages $windows_packages" ;;
-    --release) packages="$packages git emscripten node-acorn librsvg2-bin python3 $windows_packages" ;;
+    --release) packages="$packages git dpkg-dev file emscripten node-acorn librsvg2-bin python3 $windows_packages" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
