@@ -44,7 +44,9 @@ done
 web_tests=false
 case " $* " in *" --tests "*) web_tests=true ;; esac
 if $web_tests; then
-    packages="$packages emscripten node-acorn librsvg2-bin chromium $windows_packages wine64 git diffoscope-minimal faketime"
+    packages="$packages emscripten node-acorn librsvg2-bin chromium $windows_packages wine64"
+    # The release test: the releases made from a clone, compared by diffoscope, one at a shifted clock.
+    packages="$packages git diffoscope-minimal faketime"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi
