@@ -3,7 +3,8 @@
 # user unzips: vostrelin-<version>-windows-x86_64.zip.
 # The C++ library, libgcc and winpthreads are linked in, so that the program imports only Windows'
 # own DLLs; -mwindows makes it a windowed program, which opens no console; -s leaves out the symbols.
-target_link_options(vostrelin PRIVATE -static -mwindows -s)
+# The linker's time stamp in the file's header would make every build of the same source differ.
+target_link_options(vostrelin PRIVATE -static -mwindows -s -Wl,--no-insert-timestamp)
 
 # The icon, drawn from the project's SVG at the sizes Windows shows (title bar, taskbar, Explorer).
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -37,7 +38,8 @@ set_source_files_properties(${windows_dir}/vostrelin.rc PROPERTIES OBJECT_DEPEND
 
 # The zip: one folder with the program, the licence, the copyright notices of all that the program
 # contains (the project's, and those of the MinGW-w64 runtime as Debian gives them) and a README
-# with the keys.
+# with the keys. packaging/make_zip.py packs it the same way every time (sorted entries, the time
+# SOURCE_DATE_EPOCH, fixed modes), as it does the web page's zip of a release.
 set(VOSTRELIN_ZIP_NAME vostrelin-${PROJECT_VERSION}-windows-x86_64)
 set(VOSTRELIN_ZIP ${CMAKE_BINARY_DIR}/${VOSTRELIN_ZIP_NAME}.zip)
 set(zip_folder ${CMAKE_BINARY_DIR}/zip/${VOSTRELIN_ZIP_NAME})
@@ -65,8 +67,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright ${zip_folder}/copyright-mingw-w64.txt
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-base/copyright ${zip_folder}/copyright-gcc.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${zip_readme} ${zip_folder}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
-          ${CMAKE_COMMAND} -E tar cf ${VOSTRELIN_ZIP} --format=zip ${VOSTRELIN_ZIP_NAME}
-  DEPENDS vostrelin ${zip_readme} LICENSE packaging/copyright ${runtime_notices}
+  COMMAND ${VOSTRELIN_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/make_zip.py ${VOSTRELIN_ZIP} ${zip_folder}
+  DEPENDS vostrelin ${zip_readme} LICENSE packaging/copyright ${runtime_notices} packaging/make_zip.py
   COMMENT "Packing ${VOSTRELIN_ZIP_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${VOSTRELIN_ZIP})

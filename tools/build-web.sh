@@ -13,4 +13,4 @@ if [ -d /usr/share/nodejs/acorn ]; then
     export NODE_PATH
 fi
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$dir" -j2
+cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"

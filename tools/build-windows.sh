@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 dir=${1:-build/windows}
 [ $# -gt 0 ] && shift
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "$@"
-cmake --build "$dir" -j2
+cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 ls "$dir"/vostrelin-*-windows-x86_64.zip

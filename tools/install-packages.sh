@@ -13,6 +13,10 @@ set -eu
 # which renders the page's icons, for tools/build-web.sh.
 # --windows adds the MinGW-w64 cross compiler and rsvg-convert (the icon) for tools/build-windows.sh;
 # with --tests also Wine (without the 32-bit wine32 that it recommends) for the Windows tests.
+# --release adds what tools/release.sh needs: the web and Windows builds' packages, git (the commit's
+# tree), dpkg-dev and file (CPack's dependency list for the package);
+# with --tests also diffoscope (its report of a difference between two releases) and faketime (the
+# second release built at a shifted clock) for the release's reproducibility test.
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
@@ -23,11 +27,12 @@ for option in "$@"; do
     --tests) packages="$packages libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --windows) packages="$packages $windows_packages" ;;
+    --release) packages="$packages git dpkg-dev file emscripten node-acorn librsvg2-bin python3 $windows_packages" ;;
     --lint) packages="$packages clang-tidy" ;;
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--web] [--windows] [--lint] [--fuzz] [--bench]" >&2
+        echo "usage: $0 [--tests] [--web] [--windows] [--release] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac
@@ -40,6 +45,8 @@ web_tests=false
 case " $* " in *" --tests "*) web_tests=true ;; esac
 if $web_tests; then
     packages="$packages emscripten node-acorn librsvg2-bin chromium $windows_packages wine64"
+    # The release test: the releases made from a clone, compared by diffoscope, one at a shifted clock.
+    packages="$packages git diffoscope-minimal faketime"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi
