@@ -12,5 +12,9 @@ if [ -d /usr/share/nodejs/acorn ]; then
     NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
     export NODE_PATH
 fi
+# Ninja, which tools/install-packages.sh installs (make may not be there), unless the caller chose a
+# generator; a build folder keeps the one it was configured with.
+CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+export CMAKE_GENERATOR
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"

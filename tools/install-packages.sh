@@ -8,7 +8,8 @@ set -eu
 # pictures, dpkg-dev and file for the Debian package step, lintian, appstream, desktop-file-utils and
 # mandoc for the checks of the package and of its metadata, desktop entry and manual page,
 # clang-format for the format check, strace for the check that nothing is opened, valgrind for the
-# memory check.
+# memory check, debootstrap for the Debian 13 root that the tests build with Debian 13's tools
+# (tools/debian13-root.sh).
 # --web adds emscripten and the JavaScript parser its emcc needs, and rsvg-convert (librsvg2-bin),
 # which renders the page's icons, for tools/build-web.sh.
 # --windows adds the MinGW-w64 cross compiler and rsvg-convert (the icon) for tools/build-windows.sh;
@@ -17,6 +18,8 @@ set -eu
 # tree), dpkg-dev and file (CPack's dependency list for the package);
 # with --tests also diffoscope (its report of a difference between two releases) and faketime (the
 # second release built at a shifted clock) for the release's reproducibility test.
+# --unit adds GoogleTest alone, for the unit tests without the other suites (the Debian 13 root of
+# tools/debian13-root.sh builds them).
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
@@ -24,7 +27,8 @@ windows_packages="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 librsvg2-
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core python3-fonttools"
 for option in "$@"; do
     case "$option" in
-    --tests) packages="$packages libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
+    --tests) packages="$packages debootstrap libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
+    --unit) packages="$packages libgtest-dev" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --windows) packages="$packages $windows_packages" ;;
     --release) packages="$packages git dpkg-dev file emscripten node-acorn librsvg2-bin python3 $windows_packages" ;;
@@ -32,7 +36,7 @@ for option in "$@"; do
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--web] [--windows] [--release] [--lint] [--fuzz] [--bench]" >&2
+        echo "usage: $0 [--tests] [--unit] [--web] [--windows] [--release] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac

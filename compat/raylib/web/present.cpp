@@ -1,10 +1,8 @@
-// Presenting in the browser: what the core hands over is held and put in an animation frame, at
-// most one picture per animation frame, so that the page puts no more pictures than the display
-// shows however often the program's frames run. Frames that run inside an animation frame (the
-// page's pace in play, timing.cpp) have what they present put when they have all run; a frame run
-// on a timer has it put in the next animation frame. The rows of every presentation held meanwhile
-// are put together; the pixels are the core's own (already tinted, in the page's R, G, B, A order),
-// which keeps them current until they are put.
+// Presenting in the browser: what the core hands over is held and put in the browser's next
+// animation frame, at most one picture per animation frame, so that the page puts no more pictures
+// than the display shows however often the program's frames run. The rows of every presentation
+// held meanwhile are put together; the pixels are the core's own (already tinted, in the page's R,
+// G, B, A order), which keeps them current until they are put.
 //
 // A presentation of one copy that fills the window's letterbox, the program's every frame, is put
 // as it is into a canvas the size of its picture: the page's CSS (object-fit: contain) letterboxes
@@ -107,9 +105,6 @@ struct Held {
     compat::Presentation frame; // the last presentation, with the rows of all those held before it
     bool holding = false;
     long animationFrame = 0; // the browser's id of the frame requested, 0 when none is
-    bool inFrames = false;   // frames run inside an animation frame now
-    double frameTime = 0;    // the browser's time of that animation frame
-    double putIn = -1;       // the browser's time of the animation frame that put the last picture
     bool direct = false;     // the page's canvas is the picture of the one copy, scaled by the browser
 };
 Held held; // reset when the window closes
@@ -194,35 +189,14 @@ void put(const compat::Presentation &frame)
     }
 }
 
-EM_BOOL onAnimationFrame(double time, void *data);
-
-void putInAnimationFrame()
-{
-    if (held.animationFrame == 0) {
-        held.animationFrame = emscripten_request_animation_frame(onAnimationFrame, nullptr);
-    }
-}
-
-// Puts what is held in the animation frame of `time`, or in the next one if this one has put a
-// picture already (a frame run on a timer asked for it before the page's frames ran in it).
-void putHeld(double time)
-{
-    if (!held.holding) {
-        return;
-    }
-    if (time == held.putIn) {
-        putInAnimationFrame();
-        return;
-    }
-    held.holding = false;
-    held.putIn = time;
-    put(held.frame);
-}
-
-EM_BOOL onAnimationFrame(double time, void * /*data*/)
+// Puts what is held: one animation frame, one picture.
+EM_BOOL onAnimationFrame(double /*time*/, void * /*data*/)
 {
     held.animationFrame = 0;
-    putHeld(time);
+    if (held.holding) {
+        held.holding = false;
+        put(held.frame);
+    }
     return EM_FALSE;
 }
 
@@ -256,23 +230,6 @@ void dropHeldPicture()
     }
     held = Held{};
 }
-
-void enterAnimationFrame(double time)
-{
-    held.inFrames = true;
-    held.frameTime = time;
-    // What is held is put when the frames have run, with what they present.
-    if (held.animationFrame != 0) {
-        emscripten_cancel_animation_frame(held.animationFrame);
-        held.animationFrame = 0;
-    }
-}
-
-void leaveAnimationFrame()
-{
-    held.inFrames = false;
-    putHeld(held.frameTime);
-}
 } // namespace web
 
 namespace platform
@@ -285,15 +242,15 @@ compat::PixelOrder pixelOrder()
 
 void present(const compat::Presentation &frame)
 {
-    web::wakeUp();
+    web::newPicture();
     compat::Presentation next = frame;
     if (held.holding) {
         join(next, held.frame);
     }
     held.frame = next;
     held.holding = true;
-    if (!held.inFrames) {
-        putInAnimationFrame();
+    if (held.animationFrame == 0) {
+        held.animationFrame = emscripten_request_animation_frame(onAnimationFrame, nullptr);
     }
 }
 

@@ -21,22 +21,22 @@ bool pageFocused();
 void listenToInput();
 void stopListening();
 
-// Presenting (present.cpp). The presentation held for an animation frame is dropped: the window
-// closed. Frames run inside an animation frame of `time` (the browser's time of that frame): what
-// they present is put when they have run, in that animation frame.
+// Presenting (present.cpp): the presentation held for the next animation frame is dropped (the
+// window closed).
 void dropHeldPicture();
-void enterAnimationFrame(double time);
-void leaveAnimationFrame();
 
-// Pacing (timing.cpp): the page showed something new, or took input or a change of focus, size or
-// visibility; the frames run at the program's own rate again (while the page has the focus).
+// Pacing (timing.cpp). Input, or a change of focus, size or visibility, came between frames: the
+// frames run at the program's own rate again (while the page has the focus), and a frame waiting
+// for a slower pace is called at once.
 void wakeUp();
+// The frame that runs presented something new: the same, from inside a frame.
+void newPicture();
 // The listeners that report input to the pacing, and the pacing reset: the window opened or closed.
 void startPacing();
 void stopPacing();
-// At the end of every frame (pollEvents): the main loop is scheduled by the page from the first
-// frame on, and the pace of the frames to come is chosen from how long the page has shown nothing
-// new and whether it has the focus.
+// At the end of every frame (pollEvents): the pace of the frames to come is chosen from how long
+// the page has shown nothing new and whether it has the focus, and emscripten's main loop is told
+// when to call the next one.
 void endFrame();
 
 // The pads (pads.cpp): listening for them on or off, their sample of this frame, and whether one is
