@@ -15,6 +15,8 @@
 //
 //   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
 //
+// With `start-up` as the only screen, each round times the first pictures alone.
+//
 // With PERF_RECORD_DIR set, `perf record -g` samples the page's renderer and the GPU process over
 // each screen's measured interval into <dir>/web-<screen>.data; profile in a run of its own.
 //
@@ -330,7 +332,11 @@ const site = await serveSite(resolve(siteArg), { 'bare.html': BarePage, 'floor.h
 // No spare renderer started ahead of the next page, whose start-up would count as a page's.
 const browser = await launchBrowser(['--disable-features=SpareRendererForSitePerProcess']);
 const version = browser.version();
-const screens = ['blank', 'floor-still', 'floor-play', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
+// `start-up` alone as the screens: the first pictures only, more rounds of them in the same time.
+const startUpOnly = screenArgs.length === 1 && screenArgs[0] === 'start-up';
+const screens = startUpOnly
+  ? []
+  : ['blank', 'floor-still', 'floor-play', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};
 const startUps = { bare: [], page: [] };
 const loads = [loadAverage()];
@@ -355,6 +361,8 @@ try {
       console.error(`round ${round + 1} start-up of ${name}: cold ${result.cold.first_picture_ms.toFixed(1)} ms, ` +
         `warm ${result.warm.first_picture_ms.toFixed(1)} ms`);
     }
+    const ratio = (load) => startUps.page[round][load].first_picture_ms / startUps.bare[round][load].first_picture_ms;
+    console.error(`round ${round + 1} first picture × bare page: cold ${ratio('cold').toFixed(2)}, warm ${ratio('warm').toFixed(2)}`);
     for (const name of screens) {
       const result = await attempt(`round ${round + 1} ${name}`, () => measureScreen(browser, browserSession, site, name));
       (results[name] ??= []).push(result);

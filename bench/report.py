@@ -136,39 +136,41 @@ def web_tables():
           f"warm-up; 1-minute load average {min(loads):.2f}–{max(loads):.2f} during the run; medians. × bare page: "
           f"the renderer and GPU processes together over the bare page's in the same round.\n")
 
-    def cost(r):
-        return r["renderer_percent"] + r["gpu_percent"]
+    # With the first pictures alone measured (the screen `start-up`), no screen has a row.
+    if screens:
+        def cost(r):
+            return r["renderer_percent"] + r["gpu_percent"]
 
-    bare = [cost(r) for r in screens["bare"]]
-    print("| Screen | renderer, % of a core | GPU process, % | both, % | × bare page | goal | browser process, % "
-          "| main-thread tasks, % | main-loop frames a second | pictures a second | canvas calls a second |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
-    for name, runs in screens.items():
-        def med(key):
-            return statistics.median(r[key] for r in runs)
-        ratio = statistics.median(cost(r) / b for r, b in zip(runs, bare))
-        goal = STILL_WEB_GOAL if name in web.get("still", []) else PLAY_WEB_GOAL if name in web.get("play", []) else None
-        verdict = f"≤ {goal} {'met' if ratio <= goal else 'missed'}" if goal else ""
-        frames = "—" if name in OTHER_WEB_PAGES else f"{med('loop_fps'):.1f}"
-        print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | {med('renderer_percent'):.1f} "
-              f"| {med('gpu_percent'):.1f} | {statistics.median(cost(r) for r in runs):.1f} | {ratio:.2f} | {verdict} "
-              f"| {med('browser_percent'):.1f} | {med('task_percent'):.1f} | {frames} "
-              f"| {med('pictures_per_second'):.1f} | {med('calls_per_second'):.1f} |")
-    print("\nPer round (renderer + GPU % / × bare page):\n")
-    print("| Screen | " + " | ".join(f"round {i + 1}" for i in range(web["rounds"])) + " |")
-    print("|---|" + "---|" * web["rounds"])
-    for name, runs in screens.items():
-        print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | " +
-              " | ".join(f"{cost(r):.1f} / {cost(r) / b:.2f}" for r, b in zip(runs, bare)) + " |")
+        bare = [cost(r) for r in screens["bare"]]
+        print("| Screen | renderer, % of a core | GPU process, % | both, % | × bare page | goal | browser process, % "
+              "| main-thread tasks, % | main-loop frames a second | pictures a second | canvas calls a second |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|")
+        for name, runs in screens.items():
+            def med(key):
+                return statistics.median(r[key] for r in runs)
+            ratio = statistics.median(cost(r) / b for r, b in zip(runs, bare))
+            goal = STILL_WEB_GOAL if name in web.get("still", []) else PLAY_WEB_GOAL if name in web.get("play", []) else None
+            verdict = f"≤ {goal} {'met' if ratio <= goal else 'missed'}" if goal else ""
+            frames = "—" if name in OTHER_WEB_PAGES else f"{med('loop_fps'):.1f}"
+            print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | {med('renderer_percent'):.1f} "
+                  f"| {med('gpu_percent'):.1f} | {statistics.median(cost(r) for r in runs):.1f} | {ratio:.2f} | {verdict} "
+                  f"| {med('browser_percent'):.1f} | {med('task_percent'):.1f} | {frames} "
+                  f"| {med('pictures_per_second'):.1f} | {med('calls_per_second'):.1f} |")
+        print("\nPer round (renderer + GPU % / × bare page):\n")
+        print("| Screen | " + " | ".join(f"round {i + 1}" for i in range(web["rounds"])) + " |")
+        print("|---|" + "---|" * web["rounds"])
+        for name, runs in screens.items():
+            print(f"| {WEB_NAMES.get(name, SCREEN_NAMES.get(name, name))} | " +
+                  " | ".join(f"{cost(r):.1f} / {cost(r) / b:.2f}" for r, b in zip(runs, bare)) + " |")
 
     start = web.get("start_up")
     if start:
         print("\nFirst picture, from navigation to the first call that puts or draws on a canvas (the program's: "
               "its menu); cold: a new browser context, nothing cached; warm: the page opened again, its files "
               "from its service worker. Medians over the rounds, ms.\n")
-        print("| Page | cold | warm | warm × bare page | goal | script fetched | WebAssembly fetched "
-              "| instantiated | window opened |")
-        print("|---|---|---|---|---|---|---|---|---|")
+        print("| Page | cold | warm | cold × bare page | warm × bare page | goal | script fetched | WebAssembly fetched "
+              "| instantiated | window opened | window opened to first picture |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|")
 
         def med(name, load, key):
             values = [r[load][key] for r in start[name] if r[load].get(key) is not None]
@@ -176,22 +178,43 @@ def web_tables():
 
         def ms(value):
             return "—" if value is None else f"{value:.0f}"
-        bare_warm = med("bare", "warm", "first_picture_ms")
+        # Each round's load against the bare page's in the same round, then the median of those ratios.
+        def ratio(name, load):
+            return statistics.median(r[load]["first_picture_ms"] / b[load]["first_picture_ms"]
+                                     for r, b in zip(start[name], start["bare"]))
+
+        def own_work(name, load):
+            values = [r[load]["first_picture_ms"] - r[load]["window_opened_ms"] for r in start[name]
+                      if r[load].get("window_opened_ms") is not None]
+            return statistics.median(values) if values else None
         for name, label in (("bare", "bare page"), ("page", "the collection")):
-            warm = med(name, "warm", "first_picture_ms")
-            ratio = warm / bare_warm
-            verdict = "" if name == "bare" else f"≤ {FIRST_PICTURE_GOAL} {'met' if ratio <= FIRST_PICTURE_GOAL else 'missed'}"
-            print(f"| {label} | {ms(med(name, 'cold', 'first_picture_ms'))} | {ms(warm)} | {ratio:.2f} | {verdict} | "
+            warm = ratio(name, "warm")
+            verdict = "" if name == "bare" else f"≤ {FIRST_PICTURE_GOAL} {'met' if warm <= FIRST_PICTURE_GOAL else 'missed'}"
+            print(f"| {label} | {ms(med(name, 'cold', 'first_picture_ms'))} | {ms(med(name, 'warm', 'first_picture_ms'))} "
+                  f"| {ratio(name, 'cold'):.2f} | {warm:.2f} | {verdict} | "
                   + " | ".join(f"{ms(med(name, 'cold', k))} / {ms(med(name, 'warm', k))}" for k in
-                               ("script_fetched_ms", "wasm_fetched_ms", "instantiated_ms", "window_opened_ms")) + " |")
+                               ("script_fetched_ms", "wasm_fetched_ms", "instantiated_ms", "window_opened_ms"))
+                  + f" | {ms(own_work(name, 'cold'))} / {ms(own_work(name, 'warm'))} |")
         if os.path.exists(f"{out}/program.json"):
             program = json.load(open(f"{out}/program.json"))["median"]
             if "menu" in program:
                 base, menu = program["baseline"]["startup_ms"], program["menu"]["startup_ms"]
-                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | |")
-                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | |")
-        print("\n(cold / warm for the start-up's stages; the desktop's is from starting the process to its first "
-              "presented frame, in the program part of the same run.)")
+                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | |")
+                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | |")
+        print("\n(× bare page: the median over the rounds of each round's time over the bare page's in that round; "
+              "cold / warm for the start-up's stages; window opened to first picture: the program's own start-up "
+              "and the wait for the browser's next animation frame; the desktop's is from starting the process to "
+              "its first presented frame, in the program part of the same run.)")
+        print("\nPer round, first picture in ms (× bare page), cold / warm:\n")
+        print("| Page | " + " | ".join(f"round {i + 1}" for i in range(len(start["bare"]))) + " |")
+        print("|---|" + "---|" * len(start["bare"]))
+        for name, label in (("bare", "bare page"), ("page", "the collection")):
+            cells = []
+            for r, b in zip(start[name], start["bare"]):
+                c, w = r["cold"]["first_picture_ms"], r["warm"]["first_picture_ms"]
+                cells.append(f"{c:.0f} ({c / b['cold']['first_picture_ms']:.2f}) / "
+                             f"{w:.0f} ({w / b['warm']['first_picture_ms']:.2f})")
+            print(f"| {label} | " + " | ".join(cells) + " |")
     print()
 
 

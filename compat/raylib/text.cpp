@@ -23,14 +23,6 @@ constexpr unsigned char BitmapThreshold = 128; // FONT_BITMAP: a pixel is either
 constexpr int TextFormatBuffers = 4;
 constexpr int TextFormatBufferSize = 1024;
 
-void *copyOf(const void *source, std::size_t size)
-{
-    void *copy = std::calloc(size == 0 ? 1 : size, 1);
-    if (source != nullptr && size > 0) {
-        std::memcpy(copy, source, size);
-    }
-    return copy;
-}
 } // namespace
 
 namespace compat
@@ -123,29 +115,34 @@ GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSiz
         stbtt_GetCodepointHMetrics(&info, glyph.value, &advance, &leftBearing);
         glyph.advanceX = static_cast<int>(static_cast<float>(advance) * scale);
 
-        int width = 0;
-        int height = 0;
-        unsigned char *pixels =
-            stbtt_GetCodepointBitmap(&info, scale, scale, glyph.value, &width, &height, &glyph.offsetX, &glyph.offsetY);
-        // Offsets are measured from the top of the line, not from the baseline.
-        glyph.offsetY += static_cast<int>(static_cast<float>(ascent) * scale);
-        if (pixels == nullptr || width == 0 || height == 0) {
+        // The glyph is rasterised straight into its image, which the rasteriser fills whole: no
+        // buffer of the rasteriser's own to copy from, and none zero-filled first.
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        stbtt_GetCodepointBitmapBox(&info, glyph.value, scale, scale, &left, &top, &right, &bottom);
+        int width = right - left;
+        int height = bottom - top;
+        if (width <= 0 || height <= 0) {
             // Blank glyphs (the space) still get a clear box so that every glyph has an image.
             width = std::max(glyph.advanceX, 1);
             height = fontSize;
-            glyph.offsetX = 0;
-            glyph.offsetY = 0;
             glyph.image.data = std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
         } else {
             const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            auto *pixels = static_cast<unsigned char *>(std::malloc(size));
+            stbtt_MakeCodepointBitmap(&info, pixels, width, height, width, scale, scale, glyph.value);
             if (type == FONT_BITMAP) {
                 for (std::size_t p = 0; p < size; ++p) {
                     pixels[p] = pixels[p] >= BitmapThreshold ? 255 : 0;
                 }
             }
-            glyph.image.data = copyOf(pixels, size);
+            glyph.image.data = pixels;
+            glyph.offsetX = left;
+            // Offsets are measured from the top of the line, not from the baseline.
+            glyph.offsetY = top + static_cast<int>(static_cast<float>(ascent) * scale);
         }
-        stbtt_FreeBitmap(pixels, nullptr);
         glyph.image.width = width;
         glyph.image.height = height;
         glyph.image.mipmaps = 1;

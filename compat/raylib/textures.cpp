@@ -95,20 +95,26 @@ Texture2D LoadTextureFromImage(Image image)
     slot.height = image.height;
     const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     slot.pixels.resize(count);
+    compat::Pixel *pixels = slot.pixels.data();
     const auto *source = static_cast<const unsigned char *>(image.data);
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (image.format) {
-        case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
-            slot.pixels[i] = compat::pixelOf(Color{source[i], source[i], source[i], 255});
-            break;
-        case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
-            slot.pixels[i] = compat::pixelOf(Color{source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]});
-            break;
-        default:
-            slot.pixels[i] =
-                compat::pixelOf(Color{source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]});
-            break;
+    // One loop per format, so that each pixel costs its conversion alone: a font's atlas is a large
+    // picture converted while the program starts.
+    switch (image.format) {
+    case PIXELFORMAT_UNCOMPRESSED_GRAYSCALE:
+        for (std::size_t i = 0; i < count; ++i) {
+            pixels[i] = compat::pixelOf(Color{source[i], source[i], source[i], 255});
         }
+        break;
+    case PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA:
+        for (std::size_t i = 0; i < count; ++i) {
+            pixels[i] = compat::pixelOf(Color{source[i * 2], source[i * 2], source[i * 2], source[i * 2 + 1]});
+        }
+        break;
+    default:
+        for (std::size_t i = 0; i < count; ++i) {
+            pixels[i] = compat::pixelOf(Color{source[i * 4], source[i * 4 + 1], source[i * 4 + 2], source[i * 4 + 3]});
+        }
+        break;
     }
     const unsigned id = compat::store(std::move(slot));
     if (id != 0) {

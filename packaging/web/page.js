@@ -2,7 +2,9 @@
 // the layout that gives the game its stage and the controls the space beside or below it; the line
 // that a closed collection leaves; and the service worker that keeps the page playable offline.
 //
-// The controls press keys as the keyboard does: they send keydown and keyup events to the window,
+// The pad is one control: a thumb on it holds the arrow of its direction from the pad's centre, and
+// rolls from one arrow to another without lifting; a finger rocks between the face buttons (A, Space,
+// D) the same way. The controls press keys as the keyboard does: they send keydown and keyup events to the window,
 // where the program listens for the keyboard, so every rule of keys holds for them (a held button is
 // a held key, a press and release between two frames is one press). A tap on the canvas is a click
 // of the mouse at that point, as the program's menu reads the mouse.
@@ -27,6 +29,9 @@
   var SwipeDistance = 30;
   var TapSlop = 10;
   var TapTime = 500;
+  // The pad's dead zone: a circle about its centre, its radius this part of the pad's width, within
+  // which no arrow is held (a thumb rolling from Left to Right lets go of Left before Right).
+  var DeadZone = 0.12;
 
   function sendKey(code, down) {
     var key = Keys[code];
@@ -41,16 +46,22 @@
   }
 
   // How many fingers hold each key: two fingers on one button release its key when both have lifted.
+  // A button looks pressed while its key is held.
   var holders = {};
+  function buttonsOf(code) {
+    return document.querySelectorAll('.cluster [data-code="' + code + '"]');
+  }
   function hold(code) {
     holders[code] = (holders[code] || 0) + 1;
     if (holders[code] === 1) {
+      Array.prototype.forEach.call(buttonsOf(code), function (b) { b.classList.add('down'); });
       sendKey(code, true);
     }
   }
   function letGo(code) {
     holders[code] -= 1;
     if (holders[code] === 0) {
+      Array.prototype.forEach.call(buttonsOf(code), function (b) { b.classList.remove('down'); });
       sendKey(code, false);
     }
   }
@@ -62,7 +73,101 @@
     }
   }
 
-  // ---- the buttons: each pointer holds the key of the button it went down on until it lifts
+  // ---- the pad and the face buttons: a finger holds the key under it, and changes key as it moves
+  //
+  // A control takes every finger that lands on it and follows it until it lifts, wherever it goes:
+  // `keyAt(x, y, held)` says which key a finger at (x, y) holds, given the key it holds now (null for
+  // none). A finger that moves onto another key releases the old one, then presses the new one, as
+  // two keys of a keyboard would be.
+  function wireSliding(control, landsOn, keyAt) {
+    var fingers = {};
+    var follow = function (event) {
+      if (!(event.pointerId in fingers)) {
+        return;
+      }
+      var held = fingers[event.pointerId];
+      var code = keyAt(event.clientX, event.clientY, held);
+      if (code === held) {
+        return;
+      }
+      if (held) {
+        letGo(held);
+      }
+      fingers[event.pointerId] = code;
+      if (code) {
+        hold(code);
+        buzz();
+      }
+    };
+    var release = function (event) {
+      if (!(event.pointerId in fingers)) {
+        return;
+      }
+      var held = fingers[event.pointerId];
+      delete fingers[event.pointerId];
+      if (held) {
+        letGo(held);
+      }
+    };
+    control.addEventListener('pointerdown', function (event) {
+      if (!landsOn(event)) {
+        return;
+      }
+      // No focus moves to the control and no mouse events follow: the canvas keeps the keyboard.
+      event.preventDefault();
+      if (control.setPointerCapture) {
+        control.setPointerCapture(event.pointerId);
+      }
+      fingers[event.pointerId] = null;
+      follow(event);
+    });
+    control.addEventListener('pointermove', follow);
+    control.addEventListener('pointerup', release);
+    control.addEventListener('pointercancel', release);
+    control.addEventListener('lostpointercapture', release);
+  }
+
+  // The pad holds the arrow of the finger's direction from its centre, by angle (the arms meet on
+  // the diagonals), and none within the dead zone around the centre; outside the pad too, for a
+  // thumb that drifts off it while it steers.
+  function wirePad(pad) {
+    wireSliding(pad, function () {
+      return true;
+    }, function (x, y) {
+      var box = pad.getBoundingClientRect();
+      var dx = x - (box.left + box.width / 2);
+      var dy = y - (box.top + box.height / 2);
+      if (Math.hypot(dx, dy) < DeadZone * Math.min(box.width, box.height)) {
+        return null;
+      }
+      if (Math.abs(dx) > Math.abs(dy)) {
+        return dx > 0 ? 'ArrowRight' : 'ArrowLeft';
+      }
+      return dy > 0 ? 'ArrowDown' : 'ArrowUp';
+    });
+  }
+
+  // A finger on a face button holds its key until it lifts or moves onto another face button: a
+  // thumb rocks between them, and the gaps between them release nothing.
+  function wireFaceButtons(keys) {
+    var faces = keys.querySelectorAll('[data-face]');
+    var faceAt = function (x, y) {
+      for (var i = 0; i < faces.length; ++i) {
+        var box = faces[i].getBoundingClientRect();
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+          return faces[i].getAttribute('data-code');
+        }
+      }
+      return null;
+    };
+    wireSliding(keys, function (event) {
+      return !!event.target.closest('[data-face]');
+    }, function (x, y, held) {
+      return faceAt(x, y) || held;
+    });
+  }
+
+  // ---- the other buttons: each finger holds the key of the button it went down on until it lifts
   function wireButton(button) {
     var code = button.getAttribute('data-code');
     // Fullscreen may only be asked for in answer to the player's gesture, which a finger makes when
@@ -78,11 +183,11 @@
         if (event.type === 'pointerup') {
           tapKey(code);
         }
+        if (Object.keys(pointers).length === 0) {
+          button.classList.remove('down');
+        }
       } else {
         letGo(code);
-      }
-      if (Object.keys(pointers).length === 0) {
-        button.classList.remove('down');
       }
     };
     button.addEventListener('pointerdown', function (event) {
@@ -92,16 +197,21 @@
         button.setPointerCapture(event.pointerId);
       }
       pointers[event.pointerId] = true;
-      button.classList.add('down');
       buzz();
-      if (!onRelease) {
+      if (onRelease) {
+        button.classList.add('down');
+      } else {
         hold(code);
       }
     });
     button.addEventListener('pointerup', release);
     button.addEventListener('pointercancel', release);
     button.addEventListener('lostpointercapture', release);
-    // A click with no pointer behind it comes from a keyboard or a screen reader: a press and release.
+  }
+
+  // A click with no pointer behind it comes from a keyboard or a screen reader: a press and release.
+  function wireClick(button) {
+    var code = button.getAttribute('data-code');
     button.addEventListener('click', function (event) {
       if (event.detail === 0) {
         tapKey(code);
@@ -186,8 +296,9 @@
     var pad = document.querySelector('.pad');
     var style = getComputedStyle(pad);
     var side = pad.offsetWidth + 2 * parseFloat(style.marginLeft);
-    var width = root.clientWidth;
-    var height = root.clientHeight;
+    var game = getComputedStyle(document.getElementById('game'));
+    var width = root.clientWidth - parseFloat(game.paddingLeft) - parseFloat(game.paddingRight);
+    var height = root.clientHeight - parseFloat(game.paddingTop) - parseFloat(game.paddingBottom);
     var below = Math.min(width / 512, (height - side) / 544);
     var beside = Math.min((width - 2 * side) / 512, height / 544);
     var useBelow = below >= beside;
@@ -215,7 +326,7 @@
         return;
       }
       root.classList.add('closed');
-      document.querySelector('meta[name="viewport"]').setAttribute('content', 'width=device-width, initial-scale=1');
+      document.querySelector('meta[name="viewport"]').setAttribute('content', 'width=device-width, initial-scale=1, viewport-fit=cover');
     }).observe(closed, { attributes: true, attributeFilter: ['hidden'] });
     document.getElementById('again').addEventListener('click', function () {
       location.reload();
@@ -226,7 +337,10 @@
     if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
       root.classList.add('touch');
     }
-    Array.prototype.forEach.call(document.querySelectorAll('.cluster button'), wireButton);
+    Array.prototype.forEach.call(document.querySelectorAll('.cluster button'), wireClick);
+    Array.prototype.forEach.call(document.querySelectorAll('.keys button:not([data-face])'), wireButton);
+    wirePad(document.querySelector('.pad'));
+    wireFaceButtons(document.querySelector('.keys'));
     var fullscreen = document.querySelector('[data-code="F11"]');
     fullscreen.hidden = !document.fullscreenEnabled;
     var canvas = document.getElementById('screen');

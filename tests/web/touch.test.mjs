@@ -1,6 +1,7 @@
 // The page on touch screens, played by touch alone: where the controls sit on a phone in portrait
 // and in landscape and on a tablet, the canvas letterboxed beside them as on the desktop, the
-// buttons holding the program's keys (one finger each), swipes and taps on the canvas, the closed
+// buttons holding the program's keys (one finger each; a thumb rolls across the pad and rocks between
+// the face buttons), every label inside its button, swipes and taps on the canvas, the closed
 // line and its way back, and a page that neither scrolls, zooms nor selects under the fingers. A
 // desktop page shows no controls until it is touched.
 import assert from 'node:assert/strict';
@@ -12,9 +13,11 @@ import { StartTimeout, useSessions } from './support/browser.mjs';
 import { Black, CanvasView, Shot, selectedRow, showsEmptyPlayArea, showsMenu, showsPauseScreen, near } from './support/canvas.mjs';
 import {
   Snake,
+  Tetromino,
   cellIs,
   fallingPiece,
   form,
+  leftmostColumn,
   paddleLeft,
   showsBricksField,
   showsSnakeBoard,
@@ -72,6 +75,81 @@ async function checkControls(s, where) {
   assert.ok(left >= 0 && top >= 0 && right <= page[0] && bottom <= page[1], `the canvas ${canvas} outside ${where}`);
 }
 
+// Every button's label (its text, its small line) inside the button, clear of its border by 2 CSS
+// px at least; the pad's arrows are drawn by its CSS, inside their buttons by construction.
+async function checkLabels(s, where) {
+  const labels = await s.page.evaluate(() =>
+    [...document.querySelectorAll('.cluster button')]
+      .filter((b) => b.checkVisibility())
+      .map((b) => {
+        const box = b.getBoundingClientRect();
+        const border = parseFloat(getComputedStyle(b).borderLeftWidth);
+        const range = document.createRange();
+        range.selectNodeContents(b);
+        const label = range.getBoundingClientRect();
+        return {
+          name: b.getAttribute('aria-label'),
+          inside: [box.left + border, box.top + border, box.right - border, box.bottom - border],
+          label: label.width > 0 ? [label.left, label.top, label.right, label.bottom] : null,
+        };
+      }),
+  );
+  assert.ok(labels.filter((l) => l.label).length >= 5, `the labels on ${where}: ${JSON.stringify(labels)}`);
+  for (const { name, inside, label } of labels.filter((l) => l.label)) {
+    const clear = Math.min(label[0] - inside[0], label[1] - inside[1], inside[2] - label[2], inside[3] - label[3]);
+    assert.ok(clear >= 2, `the label of ${name} ${label} reaches the border of its button ${inside} on ${where}`);
+  }
+}
+
+// Where the pad lies: its centre and the centres of its arms, in CSS pixels.
+async function padPoints(s) {
+  const pad = await s.page.getByRole('group', { name: 'Direction pad' }).boundingBox();
+  const points = { box: pad, centre: [pad.x + pad.width / 2, pad.y + pad.height / 2] };
+  for (const arm of ['Up', 'Down', 'Left', 'Right']) {
+    points[arm] = await s.buttonCentre(arm);
+  }
+  return points;
+}
+
+// A thumb put down on the pad and rolled from arm to arm without lifting: the keys that reach the
+// window after each step, each arrow released before the next is pressed. A step names an arm, the
+// centre, or a point off the pad.
+const padRolls = [
+  {
+    what: 'from Down to Up and back',
+    steps: [['Down', ['ArrowDown']], ['Up', ['up ArrowDown', 'ArrowUp']], ['Down', ['up ArrowUp', 'ArrowDown']]],
+    lifted: ['up ArrowDown'],
+  },
+  {
+    what: 'from Left through the dead zone to Right',
+    steps: [['Left', ['ArrowLeft']], ['centre', ['up ArrowLeft']], ['Right', ['ArrowRight']]],
+    lifted: ['up ArrowRight'],
+  },
+  {
+    what: 'from Right off the pad, steering by its direction from the centre',
+    steps: [['Right', ['ArrowRight']], ['far right', []], ['above', ['up ArrowRight', 'ArrowUp']]],
+    lifted: ['up ArrowUp'],
+  },
+];
+
+async function rollThePad(s, where) {
+  await s.recordKeys();
+  const pad = await padPoints(s);
+  const off = {
+    'far right': [pad.Right[0] + pad.box.width, pad.Right[1]],
+    above: [pad.centre[0], pad.box.y - 50],
+  };
+  const at = (step) => (step === 'centre' ? pad.centre : off[step] ?? pad[step]);
+  for (const { what, steps, lifted } of padRolls) {
+    for (const [i, [step, keys]] of steps.entries()) {
+      await (i === 0 ? s.fingerDown(1, at(step)) : s.roll(1, at(step)));
+      assert.deepEqual(await s.takeKeys(), keys, `a thumb rolled ${what}, at ${step}, on ${where}`);
+    }
+    await s.fingerUp(1);
+    assert.deepEqual(await s.takeKeys(), lifted, `a thumb rolled ${what}, lifted, on ${where}`);
+  }
+}
+
 // The menu letterboxed into the canvas element with black bars, its flat parts as the desktop's.
 async function checkLetterbox(t, s, where) {
   await s.expectScreen(showsMenu, `the menu on ${where}`);
@@ -122,7 +200,9 @@ describe('the controls on a touch screen', () => {
     test(`on ${device.name} (${device.width} x ${device.height}) the controls sit beside the letterboxed canvas`, async (t) => {
       const s = await reopen(t, { width: device.width, height: device.height, kind: TouchSession });
       await checkControls(s, device.name);
+      await checkLabels(s, device.name);
       await checkLetterbox(t, s, device.name);
+      await rollThePad(s, device.name);
       // A tap on the last row starts Bricks & Paddle wherever the canvas lies on the page.
       await s.tapAt(await s.pagePoint(...rowPoint(3)));
       await s.expectScreen(showsBricksField, `Bricks & Paddle started by a tap on ${device.name}`);
@@ -173,6 +253,41 @@ describe('playing by touch alone', () => {
     await rowAfter(s, () => s.buttonNamed('Down').evaluate((b) => b.click()), 2, 'a click of Down');
     await s.frames(10);
     assert.equal(selectedRow(await s.screenshot()), 2, 'the highlight moved on by itself');
+  });
+
+  test('a thumb rolled from Down to Up and back moves the highlight down, up and down', async () => {
+    const s = session();
+    await s.hold('Down', 1);
+    await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 1, 'row 1 under the thumb on Down');
+    await s.roll(1, await s.buttonCentre('Up'));
+    await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 0, 'row 0 after the roll to Up');
+    await s.roll(1, await s.buttonCentre('Down'));
+    await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 1, 'row 1 after the roll back to Down');
+    await s.fingerUp(1);
+    await s.frames(10);
+    assert.equal(selectedRow(await s.screenshot()), 1, 'the highlight moved on by itself');
+  });
+
+  // A, D and P do nothing in the menu: the keys that reach the window tell what each finger held.
+  test('a finger rocks between A and D, and slides onto nothing else', async () => {
+    const s = session();
+    await s.recordKeys();
+    await s.hold('A', 1);
+    await s.roll(1, await s.buttonCentre('D'));
+    await s.roll(1, await s.buttonCentre('A'));
+    assert.deepEqual(await s.takeKeys(), ['KeyA', 'up KeyA', 'KeyD', 'up KeyD', 'KeyA'], 'A rocked to D and back');
+    // Onto Esc and beyond: A stays held, and Esc, which acts only for a finger that lands on it, is
+    // not pressed.
+    await s.roll(1, await s.buttonCentre('Esc'));
+    await s.roll(1, [20, 20]);
+    await s.fingerUp(1);
+    assert.deepEqual(await s.takeKeys(), ['up KeyA'], 'a finger from A onto Esc and off the controls');
+    // A finger that lands on P holds P alone, wherever it goes.
+    await s.hold('P', 1);
+    await s.roll(1, await s.buttonCentre('D'));
+    await s.fingerUp(1);
+    assert.deepEqual(await s.takeKeys(), ['KeyP', 'up KeyP'], 'a finger from P onto D');
+    assert.ok(showsMenu(await s.screenshot()), 'the menu');
   });
 
   test('two taps of a button that land between two frames count once each', async () => {
@@ -233,6 +348,50 @@ describe('playing by touch alone', () => {
       (x) => fallingPiece(x).length === 4 && form(fallingPiece(x)) === piece,
       `the piece turned back by D from ${turned}`,
     );
+  });
+
+  test('a finger rocked from A to D turns a Tetromino piece one way, then the other', async () => {
+    const s = session();
+    await startGame(s, 1, showsWell, 'the well');
+    await s.press('Space');
+    // The square looks the same whichever way it is turned; the next piece is never the same.
+    const square = '0,0 0,1 1,0 1,1';
+    let piece = form(fallingPiece(await s.expectScreen((x) => fallingPiece(x).length === 4, 'the first piece')));
+    if (piece === square) {
+      await s.press('Space');
+      piece = form(fallingPiece(await s.expectScreen((x) => fallingPiece(x).length === 4 && form(fallingPiece(x)) !== square, 'the next piece')));
+    }
+    await s.hold('A', 1);
+    const turned = form(
+      fallingPiece(await s.expectScreen((x) => fallingPiece(x).length === 4 && form(fallingPiece(x)) !== piece, 'the piece turned by A')),
+    );
+    await s.roll(1, await s.buttonCentre('D'));
+    await s.expectScreen(
+      (x) => fallingPiece(x).length === 4 && form(fallingPiece(x)) === piece,
+      `the piece turned back by the finger rocked onto D from ${turned}`,
+    );
+    await s.fingerUp(1);
+  });
+
+  test('a thumb steers on the pad while another finger taps Space', async () => {
+    const s = session();
+    await s.recordKeys();
+    await s.hold('Down', 1);
+    try {
+      await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 1, 'row 1 under the thumb on Down');
+      await s.press('Space', 2);
+      await s.expectScreen(showsWell, 'Tetromino Drop started by the other finger');
+      await s.press('Space', 2);
+      await s.expectScreen((x) => fallingPiece(x).length === 4, 'a piece falling');
+      // The thumb, held down all along, rolls to Left: the falling piece moves to the wall.
+      await s.roll(1, await s.buttonCentre('Left'));
+      await s.expectScreen((x) => fallingPiece(x).length === 4 && leftmostColumn(fallingPiece(x)) === Tetromino.wellLeft, 'a piece at the left wall');
+    } finally {
+      await s.fingerUp(1);
+    }
+    assert.deepEqual(await s.takeKeys(), [
+      'ArrowDown', 'Space', 'up Space', 'Space', 'up Space', 'up ArrowDown', 'ArrowLeft', 'up ArrowLeft',
+    ]);
   });
 
   test('holding Right moves the Bricks paddle further than a tap does', async () => {
@@ -372,7 +531,6 @@ describe('playing by touch alone', () => {
     // Left, Right and P do nothing in the menu.
     const strip = await s.pagePoint(256, 530);
     const row = await s.pagePoint(...rowPoint(1));
-    const left = await s.buttonCentre('Left');
     const label = await s.buttonCentre('P');
     const right = await s.buttonNamed('Right').boundingBox();
     const esc = await s.buttonNamed('Esc').boundingBox();
@@ -385,7 +543,7 @@ describe('playing by touch alone', () => {
     const gestures = [
       ['a swipe down the canvas', () => s.swipe(row, [row[0], row[1] + 300])],
       ['a swipe up the canvas', () => s.swipe(strip, [strip[0], 20])],
-      ['a swipe from a button across the page', () => s.swipe(left, [20, 20])],
+      ['a swipe from a button across the page', () => s.swipe(label, [20, 20])],
       ['a swipe between the buttons', () => s.swipe(gap, [gap[0], 20])],
       ['a double tap on the status strip', async () => (await s.tapAt(strip), await s.tapAt(strip))],
       ['a double tap between the buttons', async () => (await s.tapAt(gap), await s.tapAt(gap))],

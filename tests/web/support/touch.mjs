@@ -97,6 +97,14 @@ export class TouchSession extends Session {
     await this.touch('touchEnd', [finger]);
   }
 
+  // Finger `id`, down, moved from where it is to `to` in `steps` moves, as a thumb rolls.
+  async roll(id, to, steps = 6) {
+    const { x, y } = this.fingers.get(id);
+    for (let i = 1; i <= steps; ++i) {
+      await this.fingerMove(id, [x + ((to[0] - x) * i) / steps, y + ((to[1] - y) * i) / steps]);
+    }
+  }
+
   async tapAt(point, id = 1) {
     await this.fingerDown(id, point);
     await this.fingerUp(id);
@@ -130,6 +138,20 @@ export class TouchSession extends Session {
 
   async hold(key, id) {
     await this.fingerDown(id, await this.buttonCentre(key));
+  }
+
+  // The keys that reach the window from now on, as 'ArrowUp' for a keydown and 'up ArrowUp' for a
+  // keyup; takeKeys() gives those recorded since the last call.
+  async recordKeys() {
+    await this.page.evaluate(() => {
+      window.keyRecord = [];
+      addEventListener('keydown', (e) => keyRecord.push(e.code));
+      addEventListener('keyup', (e) => keyRecord.push(`up ${e.code}`));
+    });
+  }
+
+  async takeKeys() {
+    return this.page.evaluate(() => keyRecord.splice(0));
   }
 
   // The program's frames stop and start again: what happens in between falls between two frames.
