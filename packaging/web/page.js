@@ -179,6 +179,8 @@
   }
 
   // ---- the layout: the controls below the stage or beside it, whichever leaves the game more room
+  // The program's canvas, in pixels: the build writes in the program's own size.
+  var Canvas = { width: @VOSTRELIN_CANVAS_WIDTH@, height: @VOSTRELIN_CANVAS_HEIGHT@ };
   function arrange() {
     if (!root.classList.contains('touch')) {
       return;
@@ -188,8 +190,8 @@
     var side = pad.offsetWidth + 2 * parseFloat(style.marginLeft);
     var width = root.clientWidth;
     var height = root.clientHeight;
-    var below = Math.min(width / 512, (height - side) / 544);
-    var beside = Math.min((width - 2 * side) / 512, height / 544);
+    var below = Math.min(width / Canvas.width, (height - side) / Canvas.height);
+    var beside = Math.min((width - 2 * side) / Canvas.width, height / Canvas.height);
     var useBelow = below >= beside;
     root.classList.toggle('below', useBelow);
     root.classList.toggle('beside', !useBelow);
