@@ -237,6 +237,7 @@ bool windowReady();
 
 void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
+void releaseAll();      // the window lost the focus: nothing held, the pads at rest, no press
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened
 
@@ -256,8 +257,5 @@ void unloadDefaultFont();
 void startFrameClock();
 void resetFrameClock();
 int averageFps();
-
-// The backend's one line of log per window opened or closed.
-void traceLog(const char *message);
 
 } // namespace compat

@@ -64,6 +64,36 @@ float restingAxis(int axis)
 {
     return axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER ? -1.0f : 0.0f;
 }
+
+// A pad as it comes: no button down, its sticks centred, its triggers released.
+void rest(Pad &pad)
+{
+    pad.down.fill(false);
+    for (int axis = 0; axis < compat::PadAxisCount; ++axis) {
+        pad.axes[index(axis)] = restingAxis(axis);
+    }
+}
+
+// The button that a trigger axis works, or -1 for a stick's axis.
+int triggerButtonOf(int axis)
+{
+    switch (axis) {
+    case GAMEPAD_AXIS_LEFT_TRIGGER:
+        return GAMEPAD_BUTTON_LEFT_TRIGGER_2;
+    case GAMEPAD_AXIS_RIGHT_TRIGGER:
+        return GAMEPAD_BUTTON_RIGHT_TRIGGER_2;
+    default:
+        return -1;
+    }
+}
+
+void buttonChanged(Pad &pad, int button, bool down)
+{
+    if (down && !pad.down[index(button)]) {
+        pad.pressed[index(button)] = true;
+    }
+    pad.down[index(button)] = down;
+}
 } // namespace
 
 namespace compat
@@ -141,9 +171,7 @@ void padConnected(int pad)
     Pad &p = input.pads[index(pad)];
     p = Pad{};
     p.connected = true;
-    for (int axis = 0; axis < PadAxisCount; ++axis) {
-        p.axes[index(axis)] = restingAxis(axis);
-    }
+    rest(p);
 }
 
 // A pad that goes takes its buttons with it: none of them is down any more, or pressed.
@@ -154,25 +182,49 @@ void padDisconnected(int pad)
     }
 }
 
+// The trigger buttons are the core's own, worked by the trigger axes: a platform's report of one is
+// dropped, so that they are the same on every platform.
 void padButtonChanged(int pad, int button, bool down)
 {
     Pad *p = connectedPad(pad);
-    if (p == nullptr || !inRange(button, PadButtonCount)) {
+    if (p == nullptr || !inRange(button, PadButtonCount) || button == GAMEPAD_BUTTON_LEFT_TRIGGER_2 ||
+        button == GAMEPAD_BUTTON_RIGHT_TRIGGER_2) {
         return;
     }
-    if (down && !p->down[index(button)]) {
-        p->pressed[index(button)] = true;
-    }
-    p->down[index(button)] = down;
+    buttonChanged(*p, button, down);
 }
 
+// A trigger's button goes down when its axis reaches TriggerPressedAt and up only when it falls
+// back below TriggerReleasedAt, so that a trigger held near either point does not chatter.
 void padAxisMoved(int pad, int axis, float value)
 {
     Pad *p = connectedPad(pad);
     if (p == nullptr || !inRange(axis, PadAxisCount)) {
         return;
     }
-    p->axes[index(axis)] = std::isnan(value) ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, value));
+    const float v = std::isnan(value) ? restingAxis(axis) : std::fmax(-1.0f, std::fmin(1.0f, value));
+    p->axes[index(axis)] = v;
+    const int button = triggerButtonOf(axis);
+    if (button < 0) {
+        return;
+    }
+    if (v >= platform::TriggerPressedAt) {
+        buttonChanged(*p, button, true);
+    } else if (v < platform::TriggerReleasedAt) {
+        buttonChanged(*p, button, false);
+    }
+}
+
+// What goes up while the window has no focus is never reported, so everything held is let go when
+// it goes: keys and pad buttons are up, sticks centred and triggers released. Nothing is pressed.
+void releaseAll()
+{
+    input.down.fill(false);
+    for (Pad &pad : input.pads) {
+        if (pad.connected) {
+            rest(pad);
+        }
+    }
 }
 
 } // namespace compat

@@ -19,6 +19,12 @@ struct Window {
 };
 Window window;
 
+// The backend's one line of log per window opened or closed.
+void traceLog(const char *message)
+{
+    std::printf("INFO: %s\n", message);
+}
+
 // Everything the core keeps for an open window, back to how a process starts.
 void resetCore()
 {
@@ -48,16 +54,14 @@ void windowResized(int width, int height)
 void focusChanged(bool focused)
 {
     window.focused = focused;
+    if (!focused) {
+        compat::releaseAll();
+    }
 }
 
 void closeRequested()
 {
     window.closeRequested = true;
-}
-
-void traceLog(const char *message)
-{
-    std::printf("INFO: %s\n", message);
 }
 
 } // namespace compat
@@ -81,6 +85,10 @@ void InitWindow(int width, int height, const char *title)
         return;
     }
     window.ready = true;
+    char line[160];
+    std::snprintf(line, sizeof line, "Window: %d x %d opened (%s, canvas drawn in memory)", window.width, window.height,
+                  platform::windowSystem());
+    traceLog(line);
     compat::loadDefaultFont();
     compat::startFrameClock();
     frameLog::start();
@@ -139,5 +147,5 @@ void CloseWindow(void)
     platform::closeWindow();
     frameLog::write();
     resetCore();
-    compat::traceLog("Window closed");
+    traceLog("Window closed");
 }

@@ -10,6 +10,12 @@
 // finishes the canvas and calls present() when there is something new to show; then waitUntil()
 // the frame's deadline; then pollEvents() takes in what happened meanwhile, for the next frame.
 // Every call comes from the program's one thread.
+//
+// The reports below come on that thread too, but not only from pollEvents: from openWindow, and
+// from whatever callback the platform's system calls when it will, outside the program's drawing
+// (a page's event listeners between two frames, a window procedure that Windows calls from the
+// message loop or from inside another call into it, such as a change of the window's size). A
+// report takes effect for the frame that follows; the core keeps every rule of what it means.
 #pragma once
 
 #include "compat/raylib/backend.h"
@@ -22,6 +28,9 @@ namespace platform
 // Opens the window and reports its size and focus (compat::windowResized, compat::focusChanged)
 // before it returns. False when no window can be shown; the core then stays closed.
 bool openWindow(int width, int height, const char *title, const compat::WindowOptions &options);
+// What shows the window, for the core's line of log when it opens ("SDL x11 video", "browser
+// page"); valid while the window is open.
+const char *windowSystem();
 // Closes the window and releases all that the platform holds, so that a later openWindow starts
 // exactly like the first.
 void closeWindow();
@@ -37,7 +46,10 @@ compat::PixelOrder pixelOrder();
 
 // Puts what `frame` says: when `frame.whole`, the window is cleared to `frame.clear` and every copy
 // is put in full; otherwise only the rows that each copy lists changed, and everything else in the
-// window is as the last present left it. Called only when something is to be put.
+// window is as the last present left it. Called only when something is to be put. The pixels that
+// the copies point to are the core's: they stay where they are and as they are until the next
+// present() or closeWindow(), so a platform may put them later (a page, in its next animation
+// frame), but only those of the last presentation it was handed.
 void present(const compat::Presentation &frame);
 
 // A clock in seconds, read by the frames: it never goes back from one frame to the next. waitUntil()
@@ -47,12 +59,19 @@ void present(const compat::Presentation &frame);
 double now();
 void waitUntil(double deadline);
 
+// ---- what the core decides from the reports below
+
+// Where a trigger's axis (-1 released, 1 pulled all the way) puts its button down, and where it lets
+// it up again (compat::padAxisMoved).
+constexpr float TriggerPressedAt = 0.0f;
+constexpr float TriggerReleasedAt = -0.5f;
+
 } // namespace platform
 
 namespace compat
 {
 
-// ---- what a platform reports to the core, from openWindow and pollEvents
+// ---- what a platform reports to the core
 
 // Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values. A press is a key going down
 // that was up: a key that goes down and up again between two frames still counts once.
@@ -70,13 +89,21 @@ void buttonWentDown(int button);
 // Reporting a button or an axis as it already is changes nothing, so a platform that samples its
 // pads (a browser) may report every one at every sample. Reports for a slot with no pad are
 // dropped. A platform without pads reports none of these.
+//
+// A trigger is reported as its axis only. The core works its button (GAMEPAD_BUTTON_LEFT_TRIGGER_2,
+// RIGHT_TRIGGER_2) from it, the same on every platform: the button goes down when the axis reaches
+// TriggerPressedAt (half way in) and up when it falls below TriggerReleasedAt (a quarter of the way
+// in), so that a trigger held near one point does not chatter. A report of a trigger button is
+// dropped.
 void padConnected(int pad); // no button down, the sticks centred, the triggers released
 void padDisconnected(int pad);
 void padButtonChanged(int pad, int button, bool down);
 void padAxisMoved(int pad, int axis, float value);
 
 // The size in the units of pointer positions (window pixels, or CSS pixels on a page), and the
-// focus (a window without it, or a hidden page, pauses a game).
+// focus (a window without it, or a hidden page, pauses a game). Losing the focus lets go of every key
+// and pad button held, without a press, and puts the pads' sticks and triggers at rest: what goes up
+// elsewhere is never reported, so a platform keeps no key or button state of its own for this.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.

@@ -289,6 +289,8 @@
   }
 
   // ---- the layout: the controls below the stage or beside it, whichever leaves the game more room
+  // The program's canvas, in pixels: the build writes in the program's own size.
+  var Canvas = { width: @VOSTRELIN_CANVAS_WIDTH@, height: @VOSTRELIN_CANVAS_HEIGHT@ };
   function arrange() {
     if (!root.classList.contains('touch')) {
       return;
@@ -299,8 +301,8 @@
     var game = getComputedStyle(document.getElementById('game'));
     var width = root.clientWidth - parseFloat(game.paddingLeft) - parseFloat(game.paddingRight);
     var height = root.clientHeight - parseFloat(game.paddingTop) - parseFloat(game.paddingBottom);
-    var below = Math.min(width / 512, (height - side) / 544);
-    var beside = Math.min((width - 2 * side) / 512, height / 544);
+    var below = Math.min(width / Canvas.width, (height - side) / Canvas.height);
+    var beside = Math.min((width - 2 * side) / Canvas.width, height / Canvas.height);
     var useBelow = below >= beside;
     root.classList.toggle('below', useBelow);
     root.classList.toggle('beside', !useBelow);

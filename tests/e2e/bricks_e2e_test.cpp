@@ -292,6 +292,34 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
     }
 }
 
+// A key held when the focus goes to another window, and let go there, is up when the focus comes
+// back. Were Right still down, a held Left would hold the paddle still at the right end (both arrows
+// down), and the paddle would drift back right once Left is let go.
+TEST_F(Bricks, AnArrowLetGoInAnotherWindowIsUpWhenTheFocusComesBack)
+{
+    const auto paddleAt = [](float stop) {
+        return [stop](const Screenshot &s) {
+            const auto left = paddleLeft(s);
+            return !showsPauseScreen(s) && left && std::abs(*left - stop) <= 1.5f;
+        };
+    };
+    hold("Right");
+    ASSERT_TRUE(program.waitFor(paddleAt(268))) << "the held arrow did not move the paddle";
+    program.unfocus();
+    ASSERT_TRUE(program.waitFor(showsPauseScreen)) << "losing the focus did not pause";
+    release("Right");
+    program.focus();
+    program.tap("p");
+    ASSERT_TRUE(program.waitFor(paddleAt(268))) << "P did not resume";
+
+    hold("Left");
+    EXPECT_TRUE(program.waitFor(paddleAt(212))) << "the paddle did not follow Left alone";
+    release("Left");
+    std::this_thread::sleep_for(500ms); // nothing to wait for: the paddle must simply stay
+    const Screenshot later = program.screenshot();
+    EXPECT_TRUE(paddleAt(212)(later)) << "the paddle moved by itself to " << paddleLeft(later).value_or(-1);
+}
+
 // ---- with a pad
 
 class BricksWithPad : public PadTest

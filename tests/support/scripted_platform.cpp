@@ -118,6 +118,11 @@ bool openWindow(int width, int height, const char * /*title*/, const compat::Win
     return true;
 }
 
+const char *windowSystem()
+{
+    return "scripted platform";
+}
+
 void closeWindow() {}
 
 void setMinimumSize(int /*width*/, int /*height*/) {}

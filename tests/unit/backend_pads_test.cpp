@@ -169,6 +169,76 @@ TEST_F(BackendPads, TriggersRestAtMinusOne)
     EXPECT_FLOAT_EQ(GetGamepadAxisMovement(0, GAMEPAD_AXIS_RIGHT_X), 0);
 }
 
+// A trigger's button is worked by its axis alone, the same on every platform: down from half way
+// in, up again only below a quarter of the way, one press however the trigger went between frames.
+struct TriggerCase : testsupport::NamedCase {
+    std::vector<std::vector<float>> frames; // the right trigger's axis reports before each frame
+    std::vector<bool> down;                 // its button after each frame
+    std::vector<bool> pressed;
+};
+
+class TriggerButtons : public BackendPads, public testing::WithParamInterface<TriggerCase>
+{
+};
+
+TEST_P(TriggerButtons, FollowTheTriggerAxis)
+{
+    const TriggerCase &c = GetParam();
+    constexpr int Button = GAMEPAD_BUTTON_RIGHT_TRIGGER_2;
+    queue([] { compat::padConnected(1); });
+    frame();
+    ASSERT_FALSE(IsGamepadButtonDown(1, Button)) << "a new pad's triggers are released";
+    for (std::size_t f = 0; f < c.frames.size(); ++f) {
+        for (const float value : c.frames[f]) {
+            queue([value] { compat::padAxisMoved(1, GAMEPAD_AXIS_RIGHT_TRIGGER, value); });
+        }
+        frame();
+        EXPECT_EQ(IsGamepadButtonDown(1, Button), c.down[f]) << "after frame " << f;
+        EXPECT_EQ(IsGamepadButtonPressed(1, Button), c.pressed[f]) << "after frame " << f;
+        EXPECT_FALSE(IsGamepadButtonDown(1, GAMEPAD_BUTTON_LEFT_TRIGGER_2)) << "the other trigger";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerButtons,
+    testing::Values(
+        TriggerCase{"PulledAllTheWay", {{1}, {1}, {-1}}, {true, true, false}, {true, false, false}},
+        TriggerCase{"HalfWayIsDown", {{platform::TriggerPressedAt}}, {true}, {true}},
+        TriggerCase{"JustShortOfHalfWayIsUp", {{platform::TriggerPressedAt - 0.01f}}, {false}, {false}},
+        // Between the two points the button stays as it was: a trigger wavering there does not chatter.
+        TriggerCase{"HeldBetweenThePointsStaysDown",
+                    {{0.5f}, {-0.2f}, {0.1f}, {-0.4f}, {platform::TriggerReleasedAt}, {-0.51f}},
+                    {true, true, true, true, true, false},
+                    {true, false, false, false, false, false}},
+        TriggerCase{
+            "RisingBetweenThePointsStaysUp", {{-0.6f}, {-0.3f}, {-0.1f}}, {false, false, false}, {false, false, false}},
+        TriggerCase{"PulledAndLetGoBetweenTwoFramesIsOnePress", {{1, -1, 1, -1}}, {false}, {true}},
+        TriggerCase{
+            "NotANumberIsReleased", {{1}, {std::numeric_limits<float>::quiet_NaN()}}, {true, false}, {true, false}}),
+    testsupport::caseName<TriggerCase>);
+
+// A platform that reports the trigger buttons itself (a browser's standard mapping has them) changes
+// nothing: the core's rule is the only one.
+TEST_F(BackendPads, TriggerButtonReportsAreDropped)
+{
+    queue([] {
+        compat::padConnected(0);
+        compat::padButtonChanged(0, GAMEPAD_BUTTON_LEFT_TRIGGER_2, true);
+        compat::padButtonChanged(0, GAMEPAD_BUTTON_RIGHT_TRIGGER_2, true);
+    });
+    frame();
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_TRIGGER_2));
+    EXPECT_FALSE(IsGamepadButtonPressed(0, GAMEPAD_BUTTON_RIGHT_TRIGGER_2));
+
+    queue([] {
+        compat::padAxisMoved(0, GAMEPAD_AXIS_LEFT_TRIGGER, 1);
+        compat::padButtonChanged(0, GAMEPAD_BUTTON_LEFT_TRIGGER_2, false);
+    });
+    frame();
+    EXPECT_TRUE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_TRIGGER_2));
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_TRIGGER_1)) << "the shoulder button is its own";
+}
+
 TEST_F(BackendPads, AClosedWindowForgetsItsPads)
 {
     queue([] {

@@ -288,6 +288,40 @@ describe('Bricks & Paddle', () => {
     }
   });
 
+  // A key held when the focus goes to another page, and let go there, is up when the focus comes
+  // back. Were ArrowRight still down, a held ArrowLeft would hold the paddle still at the right end
+  // (both arrows down), and the paddle would drift back right once ArrowLeft is let go.
+  test('an arrow let go on another page is up when the focus comes back', async () => {
+    const s = session();
+    // Playwright keeps every page focused; without that emulation a page in front takes the focus.
+    const cdp = await s.context.newCDPSession(s.page);
+    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    await s.startGame(3, showsBricksField, 'the Bricks field');
+    const paddleAt = (stop) => (x) => {
+      const left = paddleLeft(x);
+      return !showsPauseScreen(x) && left !== null && Math.abs(left - stop) <= 1.5;
+    };
+    await s.keyDown('ArrowRight');
+    await s.expectScreen(paddleAt(268), 'the paddle at the right end while ArrowRight is held');
+    const other = await s.context.newPage();
+    await other.bringToFront();
+    await s.page.waitForFunction(() => !document.hasFocus());
+    await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
+    await other.keyboard.up('ArrowRight');
+
+    await s.page.bringToFront();
+    await s.page.waitForFunction(() => document.hasFocus());
+    await s.tap('KeyP');
+    await s.expectScreen(paddleAt(268), 'the game after P');
+    await s.keyDown('ArrowLeft');
+    await s.expectScreen(paddleAt(212), 'the paddle at the left end while ArrowLeft alone is held');
+    await s.keyUp('ArrowLeft');
+    await s.frames(30); // nothing to wait for: the paddle must simply stay
+    const later = await s.screenshot();
+    assert.ok(paddleAt(212)(later), `the paddle moved by itself to ${paddleLeft(later)}`);
+    await other.close();
+  });
+
   test('Space launches the ball upwards and the status line replaces the prompt', async () => {
     const s = session();
     const aiming = await s.startGame(3, showsBricksField, 'the Bricks field');

@@ -1,7 +1,6 @@
-// Presenting on the desktop: each copy that the core hands over, already tinted, is scaled into
-// the window's own surface with pixman's vectorised filters and handed to the window system. A
-// whole presentation fills the window; otherwise only the window rows that the changed rows reach
-// are scaled again and sent.
+// Presenting on the desktop: the window's own surface is the picture in memory that the core puts
+// a presentation into (memory_picture.h); each copy, already tinted, is scaled into it with pixman's
+// vectorised filters, and the rows put are handed to the window system.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
+#include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/scale.h"
 
@@ -182,29 +182,43 @@ void setTransform(const CopyImages &images, const compat::PresentCopy &copy, con
     }
 }
 
-// Scales window rows [first, end) of a placement, clipped to the window.
-SDL_Rect scaleRows(const CopyImages &images, const compat::Placement &p, int first, int end)
+// The window surface as the core's outline puts into it (memory_picture.h).
+
+void fill(Color c)
 {
-    const int left = std::max(p.x, 0);
-    const int right = std::min(p.x + p.width, presenter.surface->w);
-    first = std::max({first, p.y, 0});
-    end = std::min({end, p.y + p.height, presenter.surface->h});
-    if (left >= right || first >= end) {
-        return SDL_Rect{0, 0, 0, 0};
+    SDL_FillRect(presenter.surface, nullptr, SDL_MapRGBA(presenter.surface->format, c.r, c.g, c.b, c.a));
+}
+
+void startCopy(int index, const compat::PresentCopy &copy, const compat::Placement &p)
+{
+    setTransform(imagesOf(presenter.copies[static_cast<std::size_t>(index)], copy), copy, p);
+}
+
+void scale(int index, const compat::PresentCopy & /*copy*/, const compat::Placement &p, const compat::PixelArea &area)
+{
+    const CopyImages &images = presenter.copies[static_cast<std::size_t>(index)];
+    int upperRows = area.height;
+    if (area.height >= RowsWorthSharing) {
+        upperRows = area.height / 2;
+        presenter.lowerPart.start(images.images[1], presenter.windowImages[1], area.x - p.x, area.y + upperRows - p.y,
+                                  area.x, area.y + upperRows, area.width, area.height - upperRows);
     }
-    const int rows = end - first;
-    int upperRows = rows;
-    if (rows >= RowsWorthSharing) {
-        upperRows = rows / 2;
-        presenter.lowerPart.start(images.images[1], presenter.windowImages[1], left - p.x, first + upperRows - p.y,
-                                  left, first + upperRows, right - left, rows - upperRows);
-    }
-    pixman_image_composite32(PIXMAN_OP_SRC, images.images[0], nullptr, presenter.windowImages[0], left - p.x,
-                             first - p.y, 0, 0, left, first, right - left, upperRows);
-    if (upperRows < rows) {
+    pixman_image_composite32(PIXMAN_OP_SRC, images.images[0], nullptr, presenter.windowImages[0], area.x - p.x,
+                             area.y - p.y, 0, 0, area.x, area.y, area.width, upperRows);
+    if (upperRows < area.height) {
         presenter.lowerPart.finish();
     }
-    return SDL_Rect{left, first, right - left, rows};
+}
+
+void put(const compat::PixelArea *areas, int count)
+{
+    std::array<SDL_Rect, std::size_t{compat::MaxScreenCopies} * compat::RowBands::MaxBands> rects{};
+    const int n = std::min(count, static_cast<int>(rects.size()));
+    for (int i = 0; i < n; ++i) {
+        const compat::PixelArea &a = areas[i];
+        rects[static_cast<std::size_t>(i)] = SDL_Rect{a.x, a.y, a.width, a.height};
+    }
+    SDL_UpdateWindowSurfaceRects(desktop::state.handle, rects.data(), n);
 }
 
 } // namespace
@@ -239,41 +253,12 @@ compat::PixelOrder pixelOrder()
 // pixels are always whole pictures.
 void present(const compat::Presentation &frame)
 {
-    const bool whole = refreshSurface() || frame.whole;
+    const bool fresh = refreshSurface();
     if (presenter.surface == nullptr) {
         return;
     }
-    if (whole) {
-        const Color c = frame.clear;
-        SDL_FillRect(presenter.surface, nullptr, SDL_MapRGBA(presenter.surface->format, c.r, c.g, c.b, c.a));
-    }
-    std::array<SDL_Rect, std::size_t{compat::MaxScreenCopies} * compat::RowBands::MaxBands> rects{};
-    int rectCount = 0;
-    for (int i = 0; i < frame.copyCount; ++i) {
-        const compat::PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
-        const compat::Placement p = compat::placementOf(copy);
-        if (p.width <= 0 || p.height <= 0 || (!whole && copy.rows.empty())) {
-            continue;
-        }
-        const CopyImages &images = imagesOf(presenter.copies[static_cast<std::size_t>(i)], copy);
-        setTransform(images, copy, p);
-        if (whole) {
-            scaleRows(images, p, p.y, p.y + p.height);
-            continue;
-        }
-        for (const compat::RowRange &band : copy.rows) {
-            const compat::RowRange rows = compat::windowRowsOf(copy, band);
-            const SDL_Rect rect = scaleRows(images, p, rows.first, rows.end);
-            if (rect.w > 0 && rect.h > 0) {
-                rects[static_cast<std::size_t>(rectCount++)] = rect;
-            }
-        }
-    }
-    if (whole) {
-        SDL_UpdateWindowSurface(desktop::state.handle);
-    } else if (rectCount > 0) {
-        SDL_UpdateWindowSurfaceRects(desktop::state.handle, rects.data(), rectCount);
-    }
+    compat::putPresentation(
+        frame, compat::MemoryPicture{presenter.surface->w, presenter.surface->h, fresh, fill, startCopy, scale, put});
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // pads with it), its minimum size, borderless fullscreen, closing.
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -16,6 +17,7 @@ WindowState state;
 
 namespace
 {
+std::array<char, 64> videoName{}; // windowSystem()'s
 
 // Drivers that run without showing anything; a window there would hide that none can be seen.
 bool isInvisibleDriver(const char *driver)
@@ -92,12 +94,13 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
     SDL_GetWindowSize(desktop::state.handle, &shownWidth, &shownHeight);
     compat::windowResized(shownWidth, shownHeight);
     compat::focusChanged((SDL_GetWindowFlags(desktop::state.handle) & SDL_WINDOW_INPUT_FOCUS) != 0);
-
-    char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (SDL %s video, canvas drawn in memory)", shownWidth,
-                  shownHeight, SDL_GetCurrentVideoDriver());
-    compat::traceLog(line);
     return true;
+}
+
+const char *windowSystem()
+{
+    std::snprintf(videoName.data(), videoName.size(), "SDL %s video", SDL_GetCurrentVideoDriver());
+    return videoName.data();
 }
 
 void closeWindow()

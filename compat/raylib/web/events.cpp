@@ -1,7 +1,7 @@
 // Where a key press enters in the browser: the page's keyboard and mouse events, as they come
-// between two frames, and the pads' sample (pads.cpp). The browser's own action is stopped only
-// for the keys the program uses, so arrows and Space do not scroll the page and every other key
-// keeps working.
+// between two frames, and the pads' sample (pads.cpp). Every key of the backend is reported; the
+// browser's own action is stopped only for the keys the program plays with (key_codes.h), so arrows
+// and Space do not scroll the page and every other key keeps working.
 #include <emscripten/html5.h>
 
 #include "compat/raylib/backend.h"
@@ -18,7 +18,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent *event, void * /*data*/)
         return EM_FALSE;
     }
     compat::keyChanged(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
-    return EM_TRUE;
+    return web::blocksBrowserAction(key) ? EM_TRUE : EM_FALSE;
 }
 
 int buttonFromBrowser(unsigned short button)

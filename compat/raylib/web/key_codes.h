@@ -1,10 +1,26 @@
 // The browser names a key by its place on the keyboard (KeyboardEvent.code), whatever the layout;
-// this maps those names to the backend's keys. It needs no browser, so the unit tests check it.
+// this maps those names to the backend's keys, the same keys that the other platforms report. It
+// needs no browser, so the unit tests check it.
 #pragma once
+
+#include <span>
+#include <string_view>
 
 namespace web
 {
-// The key for a KeyboardEvent.code, or KEY_NULL for a key the program does not use: the page
-// leaves those to the browser.
+struct CodeKey {
+    std::string_view code;
+    int key;
+};
+
+// Every key of the backend that a KeyboardEvent.code names, with that code.
+std::span<const CodeKey> codeKeys();
+
+// The key for a KeyboardEvent.code, or KEY_NULL for one that names no key of the backend.
 int keyFromCode(const char *code);
+
+// Whether the page stops the browser's own action for a key: only for the keys that the collection
+// plays with, so that arrows and Space do not scroll the page and F11 is the program's fullscreen,
+// while every other key (Tab, F5, ...) keeps its meaning in the page.
+bool blocksBrowserAction(int key);
 } // namespace web

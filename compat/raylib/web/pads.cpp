@@ -15,14 +15,27 @@
 
 namespace
 {
-// The standard mapping's buttons, by their index in Gamepad.buttons.
+// The standard mapping's buttons, by their index in Gamepad.buttons. The triggers, 6 and 7, are
+// reported as their axes only (-1 here): the core works their buttons from them.
+constexpr int TriggerOnly = -1;
 constexpr std::array<int, 17> StandardButtons{
-    GAMEPAD_BUTTON_RIGHT_FACE_DOWN, GAMEPAD_BUTTON_RIGHT_FACE_RIGHT, GAMEPAD_BUTTON_RIGHT_FACE_LEFT,
-    GAMEPAD_BUTTON_RIGHT_FACE_UP,   GAMEPAD_BUTTON_LEFT_TRIGGER_1,   GAMEPAD_BUTTON_RIGHT_TRIGGER_1,
-    GAMEPAD_BUTTON_LEFT_TRIGGER_2,  GAMEPAD_BUTTON_RIGHT_TRIGGER_2,  GAMEPAD_BUTTON_MIDDLE_LEFT,
-    GAMEPAD_BUTTON_MIDDLE_RIGHT,    GAMEPAD_BUTTON_LEFT_THUMB,       GAMEPAD_BUTTON_RIGHT_THUMB,
-    GAMEPAD_BUTTON_LEFT_FACE_UP,    GAMEPAD_BUTTON_LEFT_FACE_DOWN,   GAMEPAD_BUTTON_LEFT_FACE_LEFT,
-    GAMEPAD_BUTTON_LEFT_FACE_RIGHT, GAMEPAD_BUTTON_MIDDLE,
+    GAMEPAD_BUTTON_RIGHT_FACE_DOWN,
+    GAMEPAD_BUTTON_RIGHT_FACE_RIGHT,
+    GAMEPAD_BUTTON_RIGHT_FACE_LEFT,
+    GAMEPAD_BUTTON_RIGHT_FACE_UP,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_1,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_1,
+    TriggerOnly,
+    TriggerOnly,
+    GAMEPAD_BUTTON_MIDDLE_LEFT,
+    GAMEPAD_BUTTON_MIDDLE_RIGHT,
+    GAMEPAD_BUTTON_LEFT_THUMB,
+    GAMEPAD_BUTTON_RIGHT_THUMB,
+    GAMEPAD_BUTTON_LEFT_FACE_UP,
+    GAMEPAD_BUTTON_LEFT_FACE_DOWN,
+    GAMEPAD_BUTTON_LEFT_FACE_LEFT,
+    GAMEPAD_BUTTON_LEFT_FACE_RIGHT,
+    GAMEPAD_BUTTON_MIDDLE,
 };
 // Its axes: the left stick's x and y, the right stick's; its triggers are the buttons 6 and 7,
 // from 0 (released) to 1.
@@ -63,7 +76,10 @@ void reportSample(int slot)
     }
     const int buttons = std::min(s.numButtons, static_cast<int>(StandardButtons.size()));
     for (int b = 0; b < buttons; ++b) {
-        compat::padButtonChanged(slot, StandardButtons[static_cast<std::size_t>(b)], s.digitalButton[b] != 0);
+        const int button = StandardButtons[static_cast<std::size_t>(b)];
+        if (button != TriggerOnly) {
+            compat::padButtonChanged(slot, button, s.digitalButton[b] != 0);
+        }
     }
     for (int a = 0; a < std::min(s.numAxes, StandardAxes); ++a) {
         compat::padAxisMoved(slot, a, static_cast<float>(s.axis[a]));

@@ -3,8 +3,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
-
 #include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/web.h"
@@ -137,12 +135,12 @@ bool openWindow(int /*width*/, int /*height*/, const char *title, const compat::
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
     web::listenToInput();
     web::startPacing();
-
-    char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (browser page, canvas drawn in memory)", page.size.width,
-                  page.size.height);
-    compat::traceLog(line);
     return true;
+}
+
+const char *windowSystem()
+{
+    return "browser page";
 }
 
 void closeWindow()

@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 
 #include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
@@ -14,10 +13,6 @@
 
 namespace
 {
-// The keys reported down and not yet up: Windows sends no key going up to a window that lost the
-// focus meanwhile, so they are let go when it does.
-std::array<bool, compat::KeyCount> keysDown{};
-
 // Every scan code that reportHeldKeys looks at: the extended ones have bit 8 set.
 constexpr unsigned ExtendedFlag = 0x100;
 constexpr unsigned LastScanCode = 0x1FF;
@@ -25,12 +20,7 @@ constexpr unsigned LastScanCode = 0x1FF;
 void keyMessage(LPARAM lParam, bool down)
 {
     const auto bits = static_cast<unsigned>(lParam);
-    const int key = win32::keyFromScanCode((bits >> 16) & 0xFFU, ((bits >> 24) & 1U) != 0);
-    if (key <= KEY_NULL || key >= compat::KeyCount) {
-        return;
-    }
-    keysDown[static_cast<std::size_t>(key)] = down;
-    compat::keyChanged(key, down);
+    compat::keyChanged(win32::keyFromScanCode((bits >> 16) & 0xFFU, ((bits >> 24) & 1U) != 0), down);
 }
 
 // Keys that were already down when the window got the focus hold without a press, as the core
@@ -45,18 +35,7 @@ void reportHeldKeys()
         const UINT scan = (code & 0xFFU) | ((code & ExtendedFlag) != 0 ? 0xE000U : 0U);
         const UINT virtualKey = MapVirtualKeyW(scan, MAPVK_VSC_TO_VK_EX);
         if (virtualKey != 0 && (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0) {
-            keysDown[static_cast<std::size_t>(key)] = true;
             compat::keyHeld(key);
-        }
-    }
-}
-
-void releaseKeys()
-{
-    for (std::size_t key = 0; key < keysDown.size(); ++key) {
-        if (keysDown[key]) {
-            keysDown[key] = false;
-            compat::keyChanged(static_cast<int>(key), false);
         }
     }
 }
@@ -116,11 +95,6 @@ void limitSize(MINMAXINFO &limits)
 namespace win32
 {
 
-void forgetKeys()
-{
-    keysDown.fill(false);
-}
-
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -132,8 +106,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         compat::focusChanged(true);
         return 0;
     case WM_KILLFOCUS:
-        releaseKeys();
-        compat::focusChanged(false);
+        compat::focusChanged(false); // which lets go of every key held
         return 0;
     case WM_SIZE:
         resized(wParam, lParam);

@@ -1,13 +1,14 @@
-// Presenting on Windows: the copies that the core hands over, already tinted and in the DIB's
-// B, G, R order, are scaled by the backend's own scaler (scale.h) into a DIB section the size of
-// the client area, which GDI then puts in the window: all of it for a whole presentation, else only
-// the window rows that the changed rows reach. The DIB keeps the picture, so an uncovered window is
-// painted again from it at once.
+// Presenting on Windows: a DIB section the size of the client area is the picture in memory that
+// the core puts a presentation into (memory_picture.h); the copies, already tinted and in the DIB's
+// B, G, R order, are scaled into it by the backend's own scaler (scale.h), and GDI puts the parts
+// that changed in the window. The DIB keeps the picture, so an uncovered window is painted again
+// from it at once.
 #include "compat/raylib/windows/windows_api.h"
 
 #include <algorithm>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/scale.h"
 #include "compat/raylib/windows/win32.h"
@@ -64,9 +65,25 @@ bool fitBitmap()
     return true;
 }
 
-void put(HDC target, int y, int rows)
+// The DIB as the core's outline puts into it.
+
+void fill(Color clear)
 {
-    BitBlt(target, 0, y, presenter.pixels.width, rows, presenter.memory, 0, y, SRCCOPY);
+    compat::fillRows(presenter.pixels, compat::RowRange{0, presenter.pixels.height}, compat::pixelOf(clear));
+}
+
+void scale(int /*index*/, const compat::PresentCopy &copy, const compat::Placement & /*placement*/,
+           const compat::PixelArea &area)
+{
+    compat::scaleCopy(copy, presenter.pixels, compat::RowRange{area.y, area.y + area.height});
+}
+
+void put(const compat::PixelArea *areas, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const compat::PixelArea &a = areas[i];
+        BitBlt(win32::state.dc, a.x, a.y, a.width, a.height, presenter.memory, a.x, a.y, SRCCOPY);
+    }
 }
 } // namespace
 
@@ -106,32 +123,14 @@ compat::PixelOrder pixelOrder()
 // pixels are always whole pictures.
 void present(const compat::Presentation &frame)
 {
-    const bool whole = fitBitmap() || frame.whole;
+    const bool fresh = fitBitmap();
     if (presenter.bitmap == nullptr) {
         return;
     }
     // GDI may still be reading the bitmap for the last frame.
     GdiFlush();
-    const compat::Surface &target = presenter.pixels;
-    if (whole) {
-        compat::fillRows(target, compat::RowRange{0, target.height}, compat::pixelOf(frame.clear));
-    }
-    for (int i = 0; i < frame.copyCount; ++i) {
-        const compat::PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
-        if (whole) {
-            compat::scaleCopy(copy, target, compat::RowRange{0, target.height});
-            continue;
-        }
-        for (const compat::RowRange &band : copy.rows) {
-            const compat::RowRange rows = compat::scaleCopy(copy, target, compat::windowRowsOf(copy, band));
-            if (!rows.empty()) {
-                put(win32::state.dc, rows.first, rows.end - rows.first);
-            }
-        }
-    }
-    if (whole) {
-        put(win32::state.dc, 0, target.height);
-    }
+    compat::putPresentation(frame, compat::MemoryPicture{presenter.pixels.width, presenter.pixels.height, fresh, fill,
+                                                         nullptr, scale, put});
     presenter.holdsPicture = true;
 }
 

@@ -23,7 +23,6 @@ extern WindowState state; // reset whole when the window closes
 int scaled(int pixelsAt96, UINT dpi);
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam); // events.cpp
-void forgetKeys();                                                                         // events.cpp
 
 void paint();            // present.cpp: puts the last picture again where the window asks
 void releasePresenter(); // present.cpp

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
@@ -93,19 +92,18 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
     SetForegroundWindow(win32::state.handle);
     reportClientArea();
     compat::focusChanged(GetFocus() == win32::state.handle);
-
-    char line[160];
-    std::snprintf(line, sizeof line, "Window: %d x %d opened (Windows GDI, canvas drawn in memory)", win32::state.width,
-                  win32::state.height);
-    compat::traceLog(line);
     return true;
+}
+
+const char *windowSystem()
+{
+    return "Windows GDI";
 }
 
 void closeWindow()
 {
     win32::releasePresenter();
     win32::releasePacing();
-    win32::forgetKeys();
     if (win32::state.handle != nullptr) {
         ReleaseDC(win32::state.handle, win32::state.dc);
         DestroyWindow(win32::state.handle);

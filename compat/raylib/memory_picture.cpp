@@ -1,0 +1,63 @@
+#include "compat/raylib/memory_picture.h"
+
+#include <algorithm>
+#include <array>
+
+namespace compat
+{
+namespace
+{
+// Scales window rows `rows` of a copy, clipped to its placement and to the picture; the area that
+// was scaled, empty when none was.
+PixelArea scaleRows(const MemoryPicture &picture, int index, const PresentCopy &copy, const Placement &p, RowRange rows)
+{
+    const int left = std::max(p.x, 0);
+    const int right = std::min(p.x + p.width, picture.width);
+    const int first = std::max({rows.first, p.y, 0});
+    const int end = std::min({rows.end, p.y + p.height, picture.height});
+    if (left >= right || first >= end) {
+        return PixelArea{};
+    }
+    const PixelArea area{left, first, right - left, end - first};
+    picture.scale(index, copy, p, area);
+    return area;
+}
+} // namespace
+
+void putPresentation(const Presentation &frame, const MemoryPicture &picture)
+{
+    const bool whole = picture.fresh || frame.whole;
+    if (whole) {
+        picture.fill(frame.clear);
+    }
+    std::array<PixelArea, std::size_t{MaxScreenCopies} * RowBands::MaxBands> changed{};
+    int count = 0;
+    for (int i = 0; i < frame.copyCount; ++i) {
+        const PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
+        const Placement p = placementOf(copy);
+        if (p.width <= 0 || p.height <= 0 || (!whole && copy.rows.empty())) {
+            continue;
+        }
+        if (picture.startCopy != nullptr) {
+            picture.startCopy(i, copy, p);
+        }
+        if (whole) {
+            scaleRows(picture, i, copy, p, RowRange{p.y, p.y + p.height});
+            continue;
+        }
+        for (const RowRange &band : copy.rows) {
+            const PixelArea area = scaleRows(picture, i, copy, p, windowRowsOf(copy, band));
+            if (area.width > 0) {
+                changed[static_cast<std::size_t>(count++)] = area;
+            }
+        }
+    }
+    if (whole) {
+        const PixelArea all{0, 0, picture.width, picture.height};
+        picture.put(&all, 1);
+    } else if (count > 0) {
+        picture.put(changed.data(), count);
+    }
+}
+
+} // namespace compat
