@@ -28,4 +28,6 @@ void forgetKeys();                                                              
 void paint();            // present.cpp: puts the last picture again where the window asks
 void releasePresenter(); // present.cpp
 void releasePacing();    // pacing.cpp
+void pollPads();         // pads.cpp: reports the pads' changes, once per frame
+void releasePads();      // pads.cpp
 } // namespace win32

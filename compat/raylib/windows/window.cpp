@@ -105,6 +105,7 @@ void closeWindow()
 {
     win32::releasePresenter();
     win32::releasePacing();
+    win32::releasePads();
     win32::forgetKeys();
     if (win32::state.handle != nullptr) {
         ReleaseDC(win32::state.handle, win32::state.dc);
