@@ -7,8 +7,15 @@ namespace e2e
 
 const Host &host()
 {
+#ifdef VOSTRELIN_VIRTUAL_PAD_PROGRAM
+    static const std::string padProgram = VOSTRELIN_VIRTUAL_PAD_PROGRAM;
+#else
+    static const std::string padProgram; // a build over a system raylib has no SDL of its own to give a pad to
+#endif
     static const Host native{
         .program = VOSTRELIN_PROGRAM,
+        .padProgram = padProgram,
+        .padEnvironment = {},
         .launcher = {},
         .environment = {},
         .windowTimeout = 10s,

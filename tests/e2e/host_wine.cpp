@@ -10,6 +10,9 @@ const Host &host()
 {
     static const Host wine{
         .program = VOSTRELIN_PROGRAM,
+        // A copy of the exe beside the stand-in for xinput1_4.dll, which Wine loads instead of its own.
+        .padProgram = VOSTRELIN_PAD_PROGRAM,
+        .padEnvironment = {"WINEDLLOVERRIDES=mscoree,mshtml=;xinput1_4=n"},
         .launcher = {VOSTRELIN_WINE},
         .environment = {"WINEPREFIX=" VOSTRELIN_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="},
         // Wine starts its own services first.

@@ -20,7 +20,10 @@ using namespace std::chrono_literals;
 // with: the Linux program natively under Openbox (host_native.cpp), or the Windows program under
 // Wine on the bare display that its cases were written for (host_wine.cpp).
 struct Host {
-    std::string program;                     // the program's path
+    std::string program; // the program's path
+    // The build that a VirtualPad plays, empty where there is none, and what its environment adds.
+    std::string padProgram;
+    std::vector<std::string> padEnvironment;
     std::vector<std::string> launcher;       // the words before a program's path in its command
     std::vector<std::string> environment;    // added to the program's environment
     std::chrono::milliseconds windowTimeout; // how long the program may take to show its window
