@@ -42,18 +42,26 @@ for option in "$@"; do
     esac
 done
 
+with_tests=false
+case " $* " in *" --tests "*) with_tests=true ;; esac
 # The web build and its end-to-end tests (tests/web) with --tests: emscripten (node-acorn for its
 # tools), librsvg2-bin for the page's icons, Chromium, and Node with npm; a Node already on PATH,
-# from Debian or not, is used as it is. Also the Windows build and its tests under Wine (tests/windows).
-web_tests=false
-case " $* " in *" --tests "*) web_tests=true ;; esac
-if $web_tests; then
-    packages="$packages emscripten node-acorn librsvg2-bin chromium $windows_packages wine64"
-    # The release test: the releases made from a clone, compared by diffoscope, one at a shifted clock.
-    packages="$packages git diffoscope-minimal faketime"
+# from Debian or not, is used as it is.
+if $with_tests; then
+    packages="$packages emscripten node-acorn librsvg2-bin chromium"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi
+fi
+# The Windows build and its tests under Wine (tests/windows) with --tests: what --windows installs,
+# and Wine.
+if $with_tests; then
+    packages="$packages $windows_packages wine64"
+fi
+# The release test (tests/release) with --tests: the releases made from a clone, compared by
+# diffoscope, one at a shifted clock (faketime).
+if $with_tests; then
+    packages="$packages git diffoscope-minimal faketime"
 fi
 
 missing=""
@@ -76,7 +84,7 @@ fi
 # The web tests' npm packages, exactly as tests/web/package-lock.json pins them, into
 # tests/web/node_modules; only when they are missing or the lock file changed since, so that a
 # machine that has them needs no network.
-if $web_tests; then
+if $with_tests; then
     web="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
     if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-package-lock.json"; then
         echo "Installing the npm packages of tests/web"

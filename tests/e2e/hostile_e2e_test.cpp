@@ -90,7 +90,11 @@ TEST_P(HostileSizes, KeepTheCanvasLetterboxedAndThePointerMapped)
 INSTANTIATE_TEST_SUITE_P(Extremes, HostileSizes,
                          testing::Values(SizeCase{512, 544}, SizeCase{3000, 3000}, SizeCase{3000, 600}), sizeName);
 
-TEST_F(Hostile, AStoppedAndResumedProcessRunsTheLongFrameAsSteps)
+// Cases about the Linux program's process (signals, strace): a suite whose name ends in "OnLinux",
+// which the Windows program's suite leaves out.
+using HostileOnLinux = Hostile;
+
+TEST_F(HostileOnLinux, AStoppedAndResumedProcessRunsTheLongFrameAsSteps)
 {
     // The snake heads for the top wall, at most 15 cells of 0.15 s away. Stopped for 3 s right
     // after the first key, the next frame is at least 3 s long and runs every step that fits in it,
@@ -161,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, HostileClose,
                          screenName);
 
 // strace attached to the running program: after start-up it opens nothing, files or sockets.
-TEST_F(Hostile, OpensNoFilesAndNoSocketsAfterStartUp)
+TEST_F(HostileOnLinux, OpensNoFilesAndNoSocketsAfterStartUp)
 {
     const std::string log = "/tmp/vostrelin-e2e-strace-" + std::to_string(program.pid()) + ".txt";
     const std::string command = "strace -f -qq -o " + log +

@@ -102,14 +102,15 @@ class PadTest : protected WithVirtualPad, public ProgramTest
 {
   protected:
     PadTest(int row = -1, bool (*started)(const Screenshot &) = nullptr)
-        : ProgramTest({virtualPadProgramPath().empty() ? programPath() : virtualPadProgramPath()}, {pad.environment()}),
+        : ProgramTest(hostCommand(host().padProgram.empty() ? programPath() : host().padProgram),
+                      hostEnvironment(padEnvironment(pad))),
           row_(row), started_(started)
     {
     }
 
     void SetUp() override
     {
-        if (virtualPadProgramPath().empty()) {
+        if (host().padProgram.empty()) {
             GTEST_SKIP() << "no test build with a virtual pad: the program is built over a system raylib";
         }
         ProgramTest::SetUp();
@@ -152,6 +153,13 @@ class PadTest : protected WithVirtualPad, public ProgramTest
     Screenshot opening;
 
   private:
+    static std::vector<std::string> padEnvironment(const VirtualPad &pad)
+    {
+        std::vector<std::string> environment = host().padEnvironment;
+        environment.push_back(pad.environment());
+        return environment;
+    }
+
     int row_;
     bool (*started_)(const Screenshot &);
 };

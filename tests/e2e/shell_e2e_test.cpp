@@ -125,7 +125,7 @@ TEST_F(Shell, ClosingTheWindowEndsTheProgramWithExitCodeZero)
     EXPECT_EQ(program.waitForExit(), 0);
 }
 
-TEST(ShellWithoutDisplay, ExitsWithCodeOneAndOneLineOfExplanation)
+TEST(ShellWithoutDisplayOnLinux, ExitsWithCodeOneAndOneLineOfExplanation)
 {
     const RunResult result = runWithoutWindow({"DISPLAY=:9999", "WAYLAND_DISPLAY="});
     EXPECT_EQ(result.exitCode, 1);

@@ -1,7 +1,9 @@
-// The test's side of the virtual pad of the program's test build (virtual_pad/hook.cpp): a FIFO
-// that the program reads one command a frame from, and the pad's buttons and stick played through
-// it. Buttons are named as SDL names a game controller's: "a", "b", "x", "y", "back", "start",
-// "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright".
+// The test's side of a virtual pad that the program sees as a real one: the Linux program's test
+// build plays it on a virtual joystick that SDL sees (virtual_pad/hook.cpp), the Windows program
+// reads it through XInput from a stand-in for xinput1_4.dll (tests/windows/xinput_stand_in.cpp).
+// Both play, one a frame, the commands that the test writes into a file. Buttons are named as SDL
+// names a game controller's: "a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder",
+// "dpup", "dpdown", "dpleft", "dpright".
 #pragma once
 
 #include <string>
@@ -9,19 +11,15 @@
 namespace e2e
 {
 
-// The test build of the program, or an empty path where there is none (a build over a system
-// raylib has no SDL of its own to give a pad to).
-std::string virtualPadProgramPath();
-
 class VirtualPad
 {
   public:
-    VirtualPad(); // makes the FIFO
+    VirtualPad(); // with no command yet
     ~VirtualPad();
     VirtualPad(const VirtualPad &) = delete;
     VirtualPad &operator=(const VirtualPad &) = delete;
 
-    // The entry of the program's environment that names the FIFO.
+    // The entry of the program's environment that names the file of commands.
     std::string environment() const;
 
     // Plugs the pad in, or pulls it out, while the program runs.
@@ -39,7 +37,7 @@ class VirtualPad
     void send(const std::string &line);
 
     std::string path_;
-    int fd_ = -1;
+    std::string commands_; // every one sent, which the file holds
 };
 
 } // namespace e2e

@@ -16,12 +16,29 @@ namespace e2e
 
 using namespace std::chrono_literals;
 
-// How long a program may take to show its window: Wine starts its own services first.
-#ifdef VOSTRELIN_WINE
-constexpr std::chrono::milliseconds WindowTimeout = 30s;
-#else
-constexpr std::chrono::milliseconds WindowTimeout = 10s;
-#endif
+// Where the program under test runs, chosen once for a test binary by the host file it is built
+// with: the Linux program natively under Openbox (host_native.cpp), or the Windows program under
+// Wine on the bare display that its cases were written for (host_wine.cpp).
+struct Host {
+    std::string program; // the program's path
+    // The build that a VirtualPad plays, empty where there is none, and what its environment adds.
+    std::string padProgram;
+    std::vector<std::string> padEnvironment;
+    std::vector<std::string> launcher;       // the words before a program's path in its command
+    std::vector<std::string> environment;    // added to the program's environment
+    std::chrono::milliseconds windowTimeout; // how long the program may take to show its window
+    int slowdown;                            // how many times longer a changed picture may take to show
+    bool windowManager;                      // whether Openbox runs on the display, to frame windows and move the focus
+    // Whether the window is one of Wine's, which may draw into a child window of its own and tells
+    // the program that the pointer moved when the window moves under it.
+    bool wineWindows;
+};
+const Host &host();
+
+// The command that starts `program` on the host, and the environment that it is given there with
+// `environment` added.
+std::vector<std::string> hostCommand(const std::string &program);
+std::vector<std::string> hostEnvironment(std::vector<std::string> environment);
 
 struct Rgb {
     int r;
@@ -85,7 +102,7 @@ class Program
     Program &operator=(const Program &) = delete;
 
     // Waits until the program's window is mapped and shows its first frame.
-    bool waitForWindow(std::chrono::milliseconds timeout = WindowTimeout);
+    bool waitForWindow(std::chrono::milliseconds timeout = host().windowTimeout);
     // Moves the keyboard focus, and waits until it has moved: to the program's window, or away from
     // it to another program's window (under Wine, to the root window).
     void focus();

@@ -214,5 +214,30 @@ TEST_F(WindowsProgram, F11TogglesBorderlessFullscreenOnTheScreen)
         [](const Screenshot &s) { return s.width == 768 && s.height == 816 && selectedRow(s) >= 0; }, 10s));
 }
 
+// The program where Windows has no XInput (Wine's own DLLs turned off): it starts, without pads,
+// and plays with the keyboard.
+class WithoutXInput : public ProgramTest
+{
+  protected:
+    WithoutXInput()
+        : ProgramTest(hostCommand(programPath()),
+                      hostEnvironment({"WINEDLLOVERRIDES=mscoree,mshtml=;xinput1_4,xinput9_1_0="}))
+    {
+    }
+};
+
+TEST_F(WithoutXInput, TheProgramStartsAndPlaysWithTheKeyboard)
+{
+    ASSERT_TRUE(startGame(2, showsEmptyPlayArea)) << "Pills & Viruses did not start";
+    program.tap("p");
+    ASSERT_TRUE(program.waitFor(showsPauseScreen)) << "P did not pause";
+    program.tap("Escape");
+    ASSERT_TRUE(program.waitFor(showsEmptyPlayArea)) << "Esc did not resume";
+    program.tap("Escape");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; })) << "not back in the menu";
+    program.tap("Escape");
+    EXPECT_EQ(program.waitForExit(10s), 0);
+}
+
 } // namespace
 } // namespace e2e

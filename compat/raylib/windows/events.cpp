@@ -168,6 +168,7 @@ void pollEvents()
         // Keys are read from their scan codes: no character messages are made.
         DispatchMessageW(&message);
     }
+    win32::pollPads();
 }
 
 } // namespace platform

@@ -27,4 +27,6 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 void paint();            // present.cpp: puts the last picture again where the window asks
 void releasePresenter(); // present.cpp
 void releasePacing();    // pacing.cpp
+void pollPads();         // pads.cpp: reports the pads' changes, once per frame
+void releasePads();      // pads.cpp
 } // namespace win32

@@ -104,6 +104,7 @@ void closeWindow()
 {
     win32::releasePresenter();
     win32::releasePacing();
+    win32::releasePads();
     if (win32::state.handle != nullptr) {
         ReleaseDC(win32::state.handle, win32::state.dc);
         DestroyWindow(win32::state.handle);

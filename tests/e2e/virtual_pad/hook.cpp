@@ -1,26 +1,24 @@
 // A pad that SDL itself sees, for the end-to-end tests: linked only into the test build of the
 // program (vostrelin_virtual_pad), never into the program that ships. The build wraps SDL_PollEvent
 // (the linker's --wrap): before the program's events of a frame are read, the hook takes one
-// command from the FIFO named by VOSTRELIN_VIRTUAL_PAD and plays it on a virtual joystick with a
+// command from the file named by VOSTRELIN_VIRTUAL_PAD and plays it on a virtual joystick with a
 // game controller's layout, which SDL then reports through its game-controller events like any
 // pad, its hot plug included. One command a frame, so that every state a test sets is seen.
 //
 // Commands, one a line: "attach", "detach", "press <button>", "release <button>" with SDL's button
 // names ("a", "b", "start", "dpup", ...), and "stick <x> <y>" for the left stick, from -1 to 1.
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
 {
 struct Hook {
-    int fd = -1;
-    std::string pending; // read from the FIFO, not yet played
-    int device = -1;     // the virtual joystick's device index while attached
+    int played = 0;  // lines of the file played
+    int device = -1; // the virtual joystick's device index while attached
     SDL_Joystick *joystick = nullptr;
     bool frameStarts = true; // the next SDL_PollEvent call is the first of a frame
 };
@@ -92,27 +90,20 @@ void play(const std::string &line)
     }
 }
 
-// Plays the next whole line that the test has written, if there is one.
+// Plays the first whole line of the file that is not played yet, if there is one. The test
+// renames each new version of the file into place, so that it is never read half written.
 void playNextCommand()
 {
-    if (hook.fd < 0) {
-        const char *path = std::getenv("VOSTRELIN_VIRTUAL_PAD");
-        hook.fd = path != nullptr ? open(path, O_RDONLY | O_NONBLOCK) : -1;
-        if (hook.fd < 0) {
-            return;
+    const char *path = std::getenv("VOSTRELIN_VIRTUAL_PAD");
+    std::ifstream file(path != nullptr ? path : "");
+    std::string line;
+    for (int i = 0; i <= hook.played; ++i) {
+        if (!std::getline(file, line) || file.eof()) {
+            return; // no further line, or one without its end yet
         }
     }
-    char buffer[256];
-    const ssize_t got = read(hook.fd, buffer, sizeof buffer);
-    if (got > 0) {
-        hook.pending.append(buffer, static_cast<std::size_t>(got));
-    }
-    const std::size_t end = hook.pending.find('\n');
-    if (end != std::string::npos) {
-        const std::string line = hook.pending.substr(0, end);
-        hook.pending.erase(0, end + 1);
-        play(line);
-    }
+    ++hook.played;
+    play(line);
 }
 } // namespace
 
