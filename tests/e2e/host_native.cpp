@@ -19,6 +19,7 @@ const Host &host()
         .launcher = {},
         .environment = {},
         .windowTimeout = 10s,
+        .exitTimeout = 5s,
         .slowdown = 1,
         .windowManager = true,
         .wineWindows = false,

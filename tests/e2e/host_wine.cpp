@@ -17,6 +17,8 @@ const Host &host()
         .environment = {"WINEPREFIX=" VOSTRELIN_WINEPREFIX, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="},
         // Wine starts its own services first.
         .windowTimeout = 30s,
+        // Ending the exe ends Wine's own processes too, which a loaded machine can make take seconds.
+        .exitTimeout = 15s,
         // A window that changed size is put again by Wine's GDI and its X11 driver, several times
         // slower than by SDL on a loaded machine: a picture of 3000 x 3000 pixels can take seconds.
         .slowdown = 3,

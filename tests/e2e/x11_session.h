@@ -27,6 +27,7 @@ struct Host {
     std::vector<std::string> launcher;       // the words before a program's path in its command
     std::vector<std::string> environment;    // added to the program's environment
     std::chrono::milliseconds windowTimeout; // how long the program may take to show its window
+    std::chrono::milliseconds exitTimeout;   // how long it may take to end once asked to
     int slowdown;                            // how many times longer a changed picture may take to show
     bool windowManager;                      // whether Openbox runs on the display, to frame windows and move the focus
     // Whether the window is one of Wine's, which may draw into a child window of its own and tells
@@ -126,7 +127,7 @@ class Program
                  Screenshot *last = nullptr) const;
 
     // Waits for the program to end; -1 on timeout (the program is then killed).
-    int waitForExit(std::chrono::milliseconds timeout = 5s);
+    int waitForExit(std::chrono::milliseconds timeout = host().exitTimeout);
     bool running();
     std::string standardError() const;
     std::string standardOutput() const;
