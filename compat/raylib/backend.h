@@ -237,7 +237,8 @@ bool windowReady();
 
 void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
-void releaseAll();      // the window lost the focus: nothing held, the pads at rest, no press
+bool anyPadConnected();
+void releaseAll(); // the window lost the focus: nothing held, the pads at rest, no press
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened
 
