@@ -82,20 +82,30 @@ def program_tables():
           f"{base['server_cpu_percent']:.1f} %, frame median {base['frame_median_ms']:.3f} ms, p99 "
           f"{base['frame_p99_ms']:.3f} ms\n")
     print("| Screen | program, % of a core | display server, % | × baseline | goal | frame median ms | p99 ms "
-          "| pacing goal | before, % | before, × baseline | raylib 6.0 (GLFW, llvmpipe), % |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+          "| baseline p99 ms | worst ms | baseline worst ms | pacing goal | before, % | before, × baseline "
+          "| raylib 6.0 (GLFW, llvmpipe), % |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    paced = []
     for name, r in program.items():
         if name == "baseline":
             continue
         goal = STILL_GOAL if name in results.get("still", []) else PLAY_GOAL
         ratio = r["x_baseline"]
+        # A screen paces at least as well as the bare program in the same run: its median on the
+        # period, and neither its p99 nor its worst frame longer than the baseline's.
         pacing = (abs(r["frame_median_ms"] - FRAME_MS) <= 0.01 * FRAME_MS and
-                  r["frame_p99_ms"] - r["frame_median_ms"] <= 1.0)
+                  r["frame_p99_ms"] <= base["frame_p99_ms"] and r["frame_worst_ms"] <= base["frame_worst_ms"])
+        if pacing:
+            paced.append(SCREEN_NAMES.get(name, name))
         before = BEFORE.get(name, ("", "", ""))
         print(f"| {SCREEN_NAMES.get(name, name)} | {r['cpu_percent']:.1f} | {r['server_cpu_percent']:.1f} "
               f"| {ratio:.2f} | ≤ {goal} {'met' if ratio <= goal else 'missed'} | {r['frame_median_ms']:.3f} "
-              f"| {r['frame_p99_ms']:.3f} | {'met' if pacing else 'missed'} | {before[0]} | {before[1]} "
+              f"| {r['frame_p99_ms']:.3f} | {base['frame_p99_ms']:.3f} | {r['frame_worst_ms']:.3f} "
+              f"| {base['frame_worst_ms']:.3f} | {'met' if pacing else 'missed'} | {before[0]} | {before[1]} "
               f"| {before[2]} |")
+    screens = len(program) - 1
+    print(f"\nPacing goal (p99 and worst frame at most the baseline's): met by {len(paced)} of {screens} "
+          f"screens" + (f": {', '.join(paced)}" if paced else "") + ".")
     print("\nPer round (program % / × baseline / display server %):\n")
     names = [n for n in program if n != "baseline"]
     print("| Screen | " + " | ".join(f"round {i + 1}" for i in range(results["rounds"])) + " |")

@@ -206,6 +206,10 @@ struct PresentCopy {
     bool flipX = false;    // shown mirrored; a mirrored copy is only ever presented whole
     bool flipY = false;
     RowBands rows; // source rows to put again: every row when the presentation is whole
+    // For each band of `rows`, the source columns [first, end) whose pixels differ from the last
+    // present (every column when the presentation is whole; none when only the digest of the band's
+    // calls changed), so that a platform may put only those.
+    std::array<RowRange, RowBands::MaxBands> columns{};
 };
 
 struct Presentation {
@@ -218,6 +222,8 @@ struct Presentation {
 // The window rows [first, end) whose bilinear samples reach source rows [first, end) of an
 // unmirrored copy, one row of margin either side; not clipped to the window.
 RowRange windowRowsOf(const PresentCopy &copy, RowRange sourceRows);
+// The same for window columns and source columns.
+RowRange windowColumnsOf(const PresentCopy &copy, RowRange sourceColumns);
 
 // ---- the window and input (core_window.cpp, core_input.cpp)
 
@@ -237,7 +243,8 @@ bool windowReady();
 
 void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
-void releaseAll();      // the window lost the focus: nothing held, the pads at rest, no press
+bool anyPadConnected();
+void releaseAll(); // the window lost the focus: nothing held, the pads at rest, no press
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,28 +18,33 @@ namespace
 {
 unsigned openTarget = 0; // the render target between BeginTextureMode and EndTextureMode
 
+void execute(const DrawList &list, const DrawCommand &c, Surface target)
+{
+    switch (c.op) {
+    case DrawOp::Clear:
+        raster::clear(target, c.color);
+        break;
+    case DrawOp::FillRect:
+        raster::fillRect(target, c.x, c.y, c.w, c.h, c.color);
+        break;
+    case DrawOp::GradientH:
+        raster::fillGradientH(target, c.x, c.y, c.w, c.h, c.color, c.color2);
+        break;
+    case DrawOp::Polygon:
+        raster::fillConvexPolygon(target, list.points.data() + c.pointsIndex, c.corners, c.color);
+        break;
+    case DrawOp::Blit:
+        if (TextureSlot *source = textureSlot(c.texture)) {
+            raster::blit(target, source->surface(), c.sx, c.sy, c.sw, c.sh, c.x, c.y, c.w, c.h, c.color);
+        }
+        break;
+    }
+}
+
 void execute(const DrawList &list, Surface target)
 {
     for (const DrawCommand &c : list.commands) {
-        switch (c.op) {
-        case DrawOp::Clear:
-            raster::clear(target, c.color);
-            break;
-        case DrawOp::FillRect:
-            raster::fillRect(target, c.x, c.y, c.w, c.h, c.color);
-            break;
-        case DrawOp::GradientH:
-            raster::fillGradientH(target, c.x, c.y, c.w, c.h, c.color, c.color2);
-            break;
-        case DrawOp::Polygon:
-            raster::fillConvexPolygon(target, list.points.data() + c.pointsIndex, c.corners, c.color);
-            break;
-        case DrawOp::Blit:
-            if (TextureSlot *source = textureSlot(c.texture)) {
-                raster::blit(target, source->surface(), c.sx, c.sy, c.sw, c.sh, c.x, c.y, c.w, c.h, c.color);
-            }
-            break;
-        }
+        execute(list, c, target);
     }
 }
 
@@ -59,15 +65,23 @@ void drawInPlace(TextureSlot &slot)
 }
 
 // A row's digest folds in, in order, every call whose box reaches the row. Two frames whose calls
-// for a row are the same give the row the same pixels, as every frame starts from a clear.
+// for a row are the same give the row the same pixels, as every frame starts from a clear. The
+// fold takes four bytes a step rather than one: a changed frame digests every call, and a byte at a
+// time was the dearest part of a frame of play. Every step is invertible (an odd multiplier, a
+// shift folded in), so two calls that differ in one field never fold to the same digest.
+static_assert(sizeof(DrawCommand) % sizeof(std::uint32_t) == 0 && sizeof(Vector2) % sizeof(std::uint32_t) == 0,
+              "calls and corners are folded four bytes a step");
 std::uint64_t digestOf(const DrawList &list, const DrawCommand &c)
 {
     constexpr std::uint64_t Prime = 0x100000001b3ULL;
     std::uint64_t h = 0xcbf29ce484222325ULL;
     const auto fold = [&](const void *data, std::size_t size) {
         const auto *bytes = static_cast<const unsigned char *>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h = (h ^ bytes[i]) * Prime;
+        for (std::size_t i = 0; i < size; i += sizeof(std::uint32_t)) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            h = (h ^ word) * Prime;
+            h ^= h >> 29;
         }
     };
     fold(&c, sizeof c);
@@ -120,15 +134,37 @@ void digestRows(const DrawList &list, std::vector<std::uint64_t> &digests)
     }
 }
 
+// Draws again the rows of one band, with only the calls that reach it: the rest would be clipped
+// away call by call, and a frame of play draws a few thin bands of a long list.
+void executeBand(const DrawList &list, Surface target, RowRange band)
+{
+    target.clipFirst = band.first;
+    target.clipEnd = band.end;
+    for (const DrawCommand &c : list.commands) {
+        const RowRange rows = rowsOf(list, c, target.height);
+        if (rows.first < band.end && band.first < rows.end) {
+            execute(list, c, target);
+        }
+    }
+}
+
 bool startsWithClear(const DrawList &list)
 {
     return !list.commands.empty() && list.commands.front().op == DrawOp::Clear && list.commands.front().color.a == 255;
 }
 } // namespace
 
+// Compared as bytes, in one pass over each list, rather than field by field: a still frame compares
+// its whole list with the last one's. Equal bytes draw the same pixels; the only values that
+// compare equal with different bytes (0 and -0) at worst draw a frame again.
+static_assert(sizeof(DrawCommand) == 14 * sizeof(std::uint32_t), "a call has no padding to compare");
+static_assert(sizeof(Vector2) == 2 * sizeof(float), "a corner has no padding to compare");
 bool DrawList::sameAs(const DrawList &other) const
 {
-    return !overflowed && !other.overflowed && commands == other.commands && points == other.points;
+    const auto sameBytes = [](const auto &a, const auto &b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof a[0] * a.size()) == 0);
+    };
+    return !overflowed && !other.overflowed && sameBytes(commands, other.commands) && sameBytes(points, other.points);
 }
 
 void resetDrawing()
@@ -211,10 +247,7 @@ void finishRenderTarget()
             }
         }
         for (const RowRange &band : changed) {
-            Surface rows = slot->surface();
-            rows.clipFirst = band.first;
-            rows.clipEnd = band.end;
-            execute(recording, rows);
+            executeBand(recording, slot->surface(), band);
         }
         std::swap(slot->rowDigests, slot->nextDigests);
         slot->digestsValid = true;

@@ -7,12 +7,13 @@ namespace compat
 {
 namespace
 {
-// Scales window rows `rows` of a copy, clipped to its placement and to the picture; the area that
-// was scaled, empty when none was.
-PixelArea scaleRows(const MemoryPicture &picture, int index, const PresentCopy &copy, const Placement &p, RowRange rows)
+// Scales window rows `rows` and columns `columns` of a copy, clipped to its placement and to the
+// picture; the area that was scaled, empty when none was.
+PixelArea scaleArea(const MemoryPicture &picture, int index, const PresentCopy &copy, const Placement &p, RowRange rows,
+                    RowRange columns)
 {
-    const int left = std::max(p.x, 0);
-    const int right = std::min(p.x + p.width, picture.width);
+    const int left = std::max({columns.first, p.x, 0});
+    const int right = std::min({columns.end, p.x + p.width, picture.width});
     const int first = std::max({rows.first, p.y, 0});
     const int end = std::min({rows.end, p.y + p.height, picture.height});
     if (left >= right || first >= end) {
@@ -42,11 +43,19 @@ void putPresentation(const Presentation &frame, const MemoryPicture &picture)
             picture.startCopy(i, copy, p);
         }
         if (whole) {
-            scaleRows(picture, i, copy, p, RowRange{p.y, p.y + p.height});
+            scaleArea(picture, i, copy, p, RowRange{p.y, p.y + p.height}, RowRange{p.x, p.x + p.width});
             continue;
         }
-        for (const RowRange &band : copy.rows) {
-            const PixelArea area = scaleRows(picture, i, copy, p, windowRowsOf(copy, band));
+        // Only the part of each band whose pixels changed: a moving ball changes a few columns of
+        // its rows, and scaling and putting whole rows was most of a frame of play.
+        for (int b = 0; b < copy.rows.count; ++b) {
+            const RowRange columns = copy.columns[static_cast<std::size_t>(b)];
+            if (columns.empty()) {
+                continue;
+            }
+            const PixelArea area =
+                scaleArea(picture, i, copy, p, windowRowsOf(copy, copy.rows.bands[static_cast<std::size_t>(b)]),
+                          windowColumnsOf(copy, columns));
             if (area.width > 0) {
                 changed[static_cast<std::size_t>(count++)] = area;
             }

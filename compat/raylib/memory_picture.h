@@ -1,7 +1,8 @@
 // Presenting into a window's picture kept in memory (the desktop's SDL window surface, Windows' DIB
 // section): the outline that every such platform shares, written once. A whole presentation clears
 // the picture, scales every copy in full and puts all of it; any other puts again only the window
-// rows that each copy's changed rows reach, clipped to its placement and to the picture. The
+// pixels that each copy's changed rows and, within them, its changed columns reach, clipped to its
+// placement and to the picture. The
 // platform gives only its picture: its size, how it fills, scales into and puts it.
 #pragma once
 

@@ -8,7 +8,8 @@
 //
 // The order of one frame, driven by the core (core_frame.cpp): the program draws; the core
 // finishes the canvas and calls present() when there is something new to show; then waitUntil()
-// the frame's deadline; then pollEvents() takes in what happened meanwhile, for the next frame.
+// the frame's deadline; then readPads() or lookForPads(), and pollEvents() takes in what happened
+// meanwhile, for the next frame.
 // Every call comes from the program's one thread.
 //
 // The reports below come on that thread too, but not only from pollEvents: from openWindow, and
@@ -40,6 +41,13 @@ void toggleBorderless();
 
 // Reports every event since the last call through the compat:: reports below.
 void pollEvents();
+
+// Pads, once per frame before pollEvents(), one or the other: while the core holds a pad in a slot
+// it calls readPads(), which reports the pads' changes and any pad that comes or goes (at once or
+// through pollEvents); while it holds none it calls only lookForPads(), which does no more than the
+// platform must to notice a pad plugged in, and reports it. A platform without pads does nothing.
+void readPads();
+void lookForPads();
 
 // The byte order of the pixels that present() is handed.
 compat::PixelOrder pixelOrder();

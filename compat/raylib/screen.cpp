@@ -3,7 +3,11 @@
 // present must put again. A frame that changed nothing is not presented at all; a frame whose
 // canvas changed some rows hands over only those rows; anything else (the first frame, a moved or
 // resized copy, a new tint, a picture the platform lost) is presented whole.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
@@ -45,7 +49,9 @@ Screen screen;
 // the platform's order. Channels are scaled by tint * 256 / 255 and shifted, which a compiler turns
 // into 16-bit vector multiplies; a channel of 255 keeps its value exactly, the others may differ
 // from an exact division by 255 by one.
-template <PixelOrder Order> void tintRows(const TextureSlot &slot, Color tint, Pixel *out, RowRange rows)
+// Tints rows `rows` of the slot into `out` and returns the columns [first, end) where what it wrote
+// differs from what `out` held: the part of the band that the last present does not show already.
+template <PixelOrder Order> RowRange tintRows(const TextureSlot &slot, Color tint, Pixel *out, RowRange rows)
 {
     // Output byte c comes from input byte from[c]; the input is B, G, R, A.
     constexpr std::array<std::size_t, 4> from =
@@ -54,26 +60,39 @@ template <PixelOrder Order> void tintRows(const TextureSlot &slot, Color tint, P
     const std::array<unsigned, 4> inputFactor{scaled(tint.b), scaled(tint.g), scaled(tint.r), scaled(tint.a)};
     const std::array<unsigned, 4> factor{inputFactor[from[0]], inputFactor[from[1]], inputFactor[from[2]],
                                          inputFactor[from[3]]};
-    const auto first = static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(slot.width) * 4;
-    const auto end = static_cast<std::size_t>(rows.end) * static_cast<std::size_t>(slot.width) * 4;
     const auto *in = reinterpret_cast<const std::uint8_t *>(slot.pixels.data());
-    auto *bytes = reinterpret_cast<std::uint8_t *>(out);
-    for (std::size_t i = first; i < end; i += 4) {
-        for (std::size_t c = 0; c < 4; ++c) {
-            bytes[i + c] = static_cast<std::uint8_t>((in[i + from[c]] * factor[c]) >> 8);
+    RowRange changed{slot.width, 0};
+    for (int y = rows.first; y < rows.end; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(slot.width);
+        for (int x = 0; x < slot.width; ++x) {
+            const std::size_t i = rowStart + static_cast<std::size_t>(x);
+            std::array<std::uint8_t, 4> bytes{};
+            for (std::size_t c = 0; c < 4; ++c) {
+                bytes[c] = static_cast<std::uint8_t>((in[i * 4 + from[c]] * factor[c]) >> 8);
+            }
+            Pixel pixel = 0;
+            std::memcpy(&pixel, bytes.data(), sizeof pixel);
+            if (pixel != out[i]) {
+                out[i] = pixel;
+                changed.first = std::min(changed.first, x);
+                changed.end = std::max(changed.end, x + 1);
+            }
         }
     }
+    return changed;
 }
 
-void tint(const TextureSlot &slot, Color tint, std::vector<Pixel> &out, const RowBands &rows)
+// Tints the rows of every band and finds which of their columns changed; a whole presentation
+// puts every column whatever changed.
+void tint(const TextureSlot &slot, Color tint, std::vector<Pixel> &out, const RowBands &rows, bool whole,
+          std::array<RowRange, RowBands::MaxBands> &columns)
 {
     const PixelOrder order = platform::pixelOrder();
-    for (const RowRange &band : rows) {
-        if (order == PixelOrder::Bgra) {
-            tintRows<PixelOrder::Bgra>(slot, tint, out.data(), band);
-        } else {
-            tintRows<PixelOrder::Rgba>(slot, tint, out.data(), band);
-        }
+    for (int b = 0; b < rows.count; ++b) {
+        const RowRange band = rows.bands[static_cast<std::size_t>(b)];
+        const RowRange changed = order == PixelOrder::Bgra ? tintRows<PixelOrder::Bgra>(slot, tint, out.data(), band)
+                                                           : tintRows<PixelOrder::Rgba>(slot, tint, out.data(), band);
+        columns[static_cast<std::size_t>(b)] = whole ? RowRange{0, slot.width} : changed;
     }
 }
 
@@ -164,7 +183,7 @@ void presentScreen()
             out.rows = slot.unpresented.empty() ? allRows(slot.height) : slot.unpresented;
             changed = true;
         }
-        tint(slot, screen.drawn.copies[i].tint, tinted, out.rows);
+        tint(slot, screen.drawn.copies[i].tint, tinted, out.rows, p.whole, out.columns);
         out.pixels = tinted.data();
         screen.sources[i] = SourceState{slot.width, slot.height, slot.bilinear, slot.version};
     }
@@ -177,6 +196,14 @@ void presentScreen()
     }
     screen.shown = screen.drawn;
     screen.showing = true;
+}
+
+RowRange windowColumnsOf(const PresentCopy &copy, RowRange sourceColumns)
+{
+    const double scale = copy.dest.width / static_cast<double>(copy.source.width);
+    const double left = copy.dest.x + (sourceColumns.first - static_cast<double>(copy.source.x) - 1) * scale - 1;
+    const double right = copy.dest.x + (sourceColumns.end - static_cast<double>(copy.source.x) + 1) * scale + 1;
+    return RowRange{static_cast<int>(std::floor(left)), static_cast<int>(std::ceil(right))};
 }
 
 RowRange windowRowsOf(const PresentCopy &copy, RowRange sourceRows)

@@ -19,6 +19,7 @@ struct Script {
     std::vector<std::function<void()>> queued;
     std::vector<double> deadlines;
     std::vector<Presented> shown;
+    PadCalls pads;
 };
 Script script;
 } // namespace
@@ -69,6 +70,11 @@ void setWakeLateness(double seconds)
 void advance(double seconds)
 {
     script.now += seconds;
+}
+
+PadCalls padCalls()
+{
+    return script.pads;
 }
 
 double clock()
@@ -135,6 +141,16 @@ void pollEvents()
         event();
     }
     scripted::script.queued.clear();
+}
+
+void readPads()
+{
+    ++scripted::script.pads.reads;
+}
+
+void lookForPads()
+{
+    ++scripted::script.pads.looks;
 }
 
 compat::PixelOrder pixelOrder()

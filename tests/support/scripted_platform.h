@@ -34,6 +34,13 @@ void queuePictureLost();              // the window loses what it shows, at the 
 void setWakeLateness(double seconds); // how late each wait returns
 void advance(double seconds);         // time that a frame's work takes
 
+// How often the core asked for its pads since reset(): read (a pad held) or only looked for.
+struct PadCalls {
+    int reads = 0;
+    int looks = 0;
+};
+PadCalls padCalls();
+
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order
 const std::vector<Presented> &presents();

@@ -58,6 +58,26 @@ class BackendFrames : public testing::Test
         return scripted::presents().back();
     }
 
+    // The changed columns of each band of the last present's canvas copy, as "first-end" pairs.
+    std::string lastColumns() const
+    {
+        const compat::PresentCopy &copy = last().copies[0];
+        std::string text;
+        for (int b = 0; b < copy.rows.count; ++b) {
+            const compat::RowRange c = copy.columns[static_cast<std::size_t>(b)];
+            // Appended piece by piece: GCC 12 warns (-Wrestrict) on a chain of temporaries here at -O3.
+            if (!text.empty()) {
+                text += ' ';
+            }
+            if (c.empty()) {
+                text += "none";
+            } else {
+                text.append(std::to_string(c.first)).append(1, '-').append(std::to_string(c.end));
+            }
+        }
+        return text;
+    }
+
     compat::Pixel pixel(int x, int y)
     {
         const compat::TextureSlot *slot = compat::textureSlot(target.texture.id);
@@ -89,10 +109,28 @@ TEST_F(BackendFrames, AChangedFrameHandsOverOnlyTheRowsItChanged)
     });
     EXPECT_FALSE(last().whole);
     EXPECT_EQ(bandsOf(last().copies[0].rows), "40-43");
+    EXPECT_EQ(lastColumns(), "30-32") << "only the red rectangle's columns changed";
 
     frame([] { DrawRectangle(4, 3, 8, 8, BLACK); }); // moved one row down, the red gone
     EXPECT_FALSE(last().whole);
     EXPECT_EQ(bandsOf(last().copies[0].rows), "2-11 40-43") << "the square's top and bottom rows are near: one band";
+    EXPECT_EQ(lastColumns(), "4-12 30-32");
+}
+
+// A band whose calls changed but whose pixels did not (a rectangle of the clear colour) has no
+// columns to put; a whole present puts every column.
+TEST_F(BackendFrames, ABandWhosePixelsDidNotChangeHasNoColumns)
+{
+    frame([] { DrawRectangle(4, 2, 8, 8, BLACK); });
+    EXPECT_TRUE(last().whole);
+    EXPECT_EQ(lastColumns(), "0-64") << "every column of the 64 pixel wide canvas";
+    frame([] {
+        DrawRectangle(4, 2, 8, 8, BLACK);
+        DrawRectangle(30, 40, 2, 3, RAYWHITE);
+        DrawRectangle(50, 20, 1, 1, RED);
+    });
+    EXPECT_EQ(bandsOf(last().copies[0].rows), "20-21 40-43");
+    EXPECT_EQ(lastColumns(), "50-51 none");
 }
 
 TEST_F(BackendFrames, OnlyTheRowsWhoseCallsChangedAreDrawnAgain)
@@ -313,6 +351,28 @@ TEST_F(BackendFrames, AMirroredCopyIsPresentedWholeEveryTimeItChanges)
 
 // Every window row whose bilinear samples read a changed source row is among the rows that a
 // platform puts again for it, whatever the scale and the letterbox's offset.
+// Columns are placed as rows are: a copy's columns give the window columns that its rows would give
+// if the copy were turned on its side.
+TEST(WindowColumns, AreTheWindowRowsOfTheCopyOnItsSide)
+{
+    for (const Rectangle dest :
+         {Rectangle{0, 0, 768, 816}, Rectangle{228.5f, 0, 544, 600}, Rectangle{13, 0, 1003, 9}}) {
+        compat::PresentCopy copy;
+        copy.source = Rectangle{8, 0, 496, 544};
+        copy.dest = dest;
+        compat::PresentCopy turned;
+        turned.source = Rectangle{0, copy.source.x, 544, copy.source.width};
+        turned.dest = Rectangle{0, dest.x, dest.height, dest.width};
+        for (const compat::RowRange band :
+             {compat::RowRange{8, 9}, compat::RowRange{100, 103}, compat::RowRange{503, 504}}) {
+            const compat::RowRange columns = compat::windowColumnsOf(copy, band);
+            const compat::RowRange rows = compat::windowRowsOf(turned, band);
+            EXPECT_EQ(columns.first, rows.first) << dest.x << " " << band.first;
+            EXPECT_EQ(columns.end, rows.end) << dest.x << " " << band.first;
+        }
+    }
+}
+
 TEST(WindowRows, CoverEveryRowThatSamplesTheBand)
 {
     struct Placement {

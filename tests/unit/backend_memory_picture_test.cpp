@@ -1,7 +1,7 @@
 // The outline of presenting into a window picture in memory, shared by the desktop and Windows: a
 // whole presentation (or a picture that holds nothing yet) is filled, scaled in full and put whole;
-// any other scales and puts only the window rows that each copy's changed rows reach, clipped to
-// the copy's placement and to the picture.
+// any other scales and puts only the window pixels that each copy's changed rows, and within them
+// its changed columns, reach, clipped to the copy's placement and to the picture.
 #include <string>
 #include <vector>
 
@@ -44,16 +44,19 @@ compat::MemoryPicture picture(int width, int height, bool fresh)
     };
 }
 
-// A 512 x 544 picture shown 1.5 times as large at (x, y), with these source rows changed.
-compat::PresentCopy copyAt(float x, float y, std::vector<compat::RowRange> rows)
+// A 512 x 544 picture shown 1.5 times as large at (x, y), with these source rows changed, each band
+// in these columns (every column when none are given).
+compat::PresentCopy copyAt(float x, float y, std::vector<compat::RowRange> rows,
+                           std::vector<compat::RowRange> columns = {})
 {
     compat::PresentCopy copy;
     copy.width = 512;
     copy.height = 544;
     copy.source = Rectangle{0, 0, 512, 544};
     copy.dest = Rectangle{x, y, 768, 816};
-    for (const compat::RowRange &band : rows) {
-        copy.rows.add(band.first, band.end);
+    for (std::size_t b = 0; b < rows.size(); ++b) {
+        copy.rows.add(rows[b].first, rows[b].end);
+        copy.columns[b] = b < columns.size() ? columns[b] : compat::RowRange{0, 512};
     }
     return copy;
 }
@@ -96,6 +99,18 @@ TEST(MemoryPicture, ChangedRowsAreScaledAndPutAlone)
 {
     EXPECT_EQ(put(presentation(false, {copyAt(0, 0, {{10, 20}, {540, 544}})}), picture(768, 816, false)),
               (Calls{"start 0", "scale 0 0,12 768x21", "scale 0 0,807 768x9", "put 0,12 768x21 0,807 768x9"}));
+}
+
+// Source columns 100 to 110 reach window columns 147 to 168, with the same margin as the rows; a
+// band whose pixels did not change (no columns) is neither scaled nor put.
+TEST(MemoryPicture, OnlyTheChangedColumnsOfABandAreScaledAndPut)
+{
+    EXPECT_EQ(put(presentation(false, {copyAt(0, 0, {{10, 20}, {540, 544}}, {{100, 110}, {0, 0}})}),
+                  picture(768, 816, false)),
+              (Calls{"start 0", "scale 0 147,12 21x21", "put 147,12 21x21"}));
+    EXPECT_EQ(put(presentation(false, {copyAt(-100, 0, {{10, 20}}, {{0, 80}})}), picture(768, 816, false)),
+              (Calls{"start 0", "scale 0 0,12 23x21", "put 0,12 23x21"}))
+        << "a copy hanging past the left edge: the columns there are clipped";
 }
 
 TEST(MemoryPicture, CopiesWithoutChangedRowsOrOutsideThePictureAreLeftAlone)

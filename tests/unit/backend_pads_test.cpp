@@ -1,6 +1,7 @@
 // The backend's pad rules, over a scripted platform that reports pads as a platform does: a press
 // is a button going down that was up, once per frame however it was tapped; a pad that goes takes
-// its buttons with it; axes stay within -1 to 1; a closed window forgets its pads.
+// its buttons with it; axes stay within -1 to 1; a closed window forgets its pads; a frame reads the
+// platform's pads only while one is plugged in, and otherwise only looks for one.
 #include <functional>
 #include <limits>
 #include <utility>
@@ -239,6 +240,42 @@ TEST_F(BackendPads, TriggerButtonReportsAreDropped)
     EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_TRIGGER_1)) << "the shoulder button is its own";
 }
 
+// What each frame asks of the platform's pads, frame by frame, as pads come and go: one call a
+// frame, a read only while a pad is held. A look is the least a platform does to notice a pad
+// plugged in, so a frame without a pad that read the pads, or looked twice, would pay for pads
+// that are not there.
+TEST_F(BackendPads, AFrameReadsThePadsOnlyWhileOneIsPluggedIn)
+{
+    struct Step {
+        const char *what;
+        std::function<void()> report; // made at the frame's poll, after the frame's pad call
+        bool reads;                   // the frame's call: a read, or only a look
+    };
+    const std::vector<Step> steps{
+        {"no pad", nullptr, false},
+        {"no pad, a key", [] { compat::keyChanged(KEY_SPACE, true); }, false},
+        {"pad 2 comes, seen at the poll", [] { compat::padConnected(2); }, false},
+        {"pad 2 held", [] { compat::padButtonChanged(2, GAMEPAD_BUTTON_RIGHT_FACE_DOWN, true); }, true},
+        {"pad 0 comes too", [] { compat::padConnected(0); }, true},
+        {"pad 2 goes", [] { compat::padDisconnected(2); }, true},
+        {"pad 0 held", nullptr, true},
+        {"pad 0 goes", [] { compat::padDisconnected(0); }, true},
+        {"no pad again", nullptr, false},
+        {"a report for an empty slot", [] { compat::padButtonChanged(1, GAMEPAD_BUTTON_MIDDLE, true); }, false},
+        {"still no pad", nullptr, false},
+    };
+    for (const Step &step : steps) {
+        if (step.report) {
+            queue(step.report);
+        }
+        const scripted::PadCalls before = scripted::padCalls();
+        frame();
+        const scripted::PadCalls after = scripted::padCalls();
+        EXPECT_EQ(after.reads - before.reads, step.reads ? 1 : 0) << step.what;
+        EXPECT_EQ(after.looks - before.looks, step.reads ? 0 : 1) << step.what;
+    }
+}
+
 TEST_F(BackendPads, AClosedWindowForgetsItsPads)
 {
     queue([] {
@@ -251,6 +288,9 @@ TEST_F(BackendPads, AClosedWindowForgetsItsPads)
     InitWindow(768, 816, "test");
     EXPECT_FALSE(IsGamepadAvailable(0));
     EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_FACE_UP));
+    const scripted::PadCalls before = scripted::padCalls();
+    frame();
+    EXPECT_EQ(scripted::padCalls().reads, before.reads) << "the new window has no pad to read";
 }
 
 } // namespace

@@ -97,10 +97,13 @@ namespace platform
 
 // SDL's own repeat flag is not trusted for presses: it also marks the first press of a key whose
 // state SDL already knew. The backend tells a press from a repeat by the key's state.
+// The queue is pumped once and then emptied: SDL_PollEvent would pump the window system again for
+// every event taken, and once more to find the queue empty.
 void pollEvents()
 {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT:
             compat::closeRequested();

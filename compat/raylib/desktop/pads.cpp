@@ -1,6 +1,10 @@
 // Pads on the desktop: SDL's game controllers, which give every pad that SDL's mapping database
 // (or SDL_GAMECONTROLLERCONFIG) knows the layout of a standard pad. A pad plugged in while the
 // program runs is opened at once, and one pulled out frees its slot.
+//
+// SDL would otherwise update its joysticks at every pump of its event queue; the core says instead
+// when they are updated, once a frame, and with no pad open SDL's update does nothing but look for
+// devices added.
 #include <SDL.h>
 
 #include <array>
@@ -158,6 +162,7 @@ namespace desktop
 void openPads()
 {
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     pads.ready = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
@@ -197,3 +202,24 @@ void handlePadEvent(const SDL_Event &event)
 }
 
 } // namespace desktop
+
+namespace platform
+{
+
+// The pads' events are queued by SDL here and reported by pollEvents, in the same frame.
+void readPads()
+{
+    if (pads.ready) {
+        SDL_GameControllerUpdate();
+    }
+}
+
+// With no controller open, SDL's joystick update has nothing to read and only looks for devices.
+void lookForPads()
+{
+    if (pads.ready) {
+        SDL_JoystickUpdate();
+    }
+}
+
+} // namespace platform

@@ -71,11 +71,22 @@ void stopListening()
 
 namespace platform
 {
-// The browser has already delivered this frame's events to the listeners above; the pads are
-// sampled, and the pace of the frames to come is chosen.
+// The browser has already delivered this frame's events to the listeners above; the pace of the
+// frames to come is chosen.
 void pollEvents()
 {
-    web::samplePads();
     web::endFrame();
+}
+
+// The browser tells of a pad plugged in through its listener (pads.cpp), and sampling starts then:
+// until it does, a sample is one check of a flag.
+void readPads()
+{
+    web::samplePads();
+}
+
+void lookForPads()
+{
+    web::samplePads();
 }
 } // namespace platform

@@ -168,6 +168,17 @@ void pollEvents()
         // Keys are read from their scan codes: no character messages are made.
         DispatchMessageW(&message);
     }
+}
+
+// Reading the connected slots and looking at an empty one now and then are one pass (pads.cpp),
+// which with no pad connected only looks.
+void readPads()
+{
+    win32::pollPads();
+}
+
+void lookForPads()
+{
     win32::pollPads();
 }
 

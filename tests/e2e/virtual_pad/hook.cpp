@@ -1,6 +1,6 @@
 // A pad that SDL itself sees, for the end-to-end tests: linked only into the test build of the
-// program (vostrelin_virtual_pad), never into the program that ships. The build wraps SDL_PollEvent
-// (the linker's --wrap): before the program's events of a frame are read, the hook takes one
+// program (vostrelin_virtual_pad), never into the program that ships. The build wraps SDL_PumpEvents
+// (the linker's --wrap), which the program calls once a frame: before it pumps, the hook takes one
 // command from the file named by VOSTRELIN_VIRTUAL_PAD and plays it on a virtual joystick with a
 // game controller's layout, which SDL then reports through its game-controller events like any
 // pad, its hot plug included. One command a frame, so that every state a test sets is seen.
@@ -20,7 +20,6 @@ struct Hook {
     int played = 0;  // lines of the file played
     int device = -1; // the virtual joystick's device index while attached
     SDL_Joystick *joystick = nullptr;
-    bool frameStarts = true; // the next SDL_PollEvent call is the first of a frame
 };
 Hook hook;
 
@@ -107,14 +106,10 @@ void playNextCommand()
 }
 } // namespace
 
-extern "C" int __real_SDL_PollEvent(SDL_Event *event);
+extern "C" void __real_SDL_PumpEvents(void);
 
-extern "C" int __wrap_SDL_PollEvent(SDL_Event *event)
+extern "C" void __wrap_SDL_PumpEvents(void)
 {
-    if (hook.frameStarts) {
-        playNextCommand();
-    }
-    const int got = __real_SDL_PollEvent(event);
-    hook.frameStarts = got == 0;
-    return got;
+    playNextCommand();
+    __real_SDL_PumpEvents();
 }
