@@ -212,8 +212,8 @@ def web_tables():
                 print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | |")
                 print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | |")
         print("\n(× bare page: the median over the rounds of each round's time over the bare page's in that round; "
-              "cold / warm for the start-up's stages; window opened to first picture: the program's own start-up "
-              "and the wait for the browser's next animation frame; the desktop's is from starting the process to "
+              "cold / warm for the start-up's stages; window opened to first picture: the program's own start-up, "
+              "its first frame run and its picture put at once; the desktop's is from starting the process to "
               "its first presented frame, in the program part of the same run.)")
         print("\nPer round, first picture in ms (× bare page), cold / warm:\n")
         print("| Page | " + " | ".join(f"round {i + 1}" for i in range(len(start["bare"]))) + " |")

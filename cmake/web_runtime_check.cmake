@@ -9,6 +9,9 @@
 # - The main loop hands each frame to Module.preMainLoop, through which the web tests and the web
 #   benchmark count the program's frames: emscripten 3.1.69 reads it only when preMainLoop is among
 #   INCOMING_MODULE_JS_API.
+# - The page hands over the WebAssembly that it compiled while it loaded through
+#   Module.instantiateWasm, which both read only when instantiateWasm is among INCOMING_MODULE_JS_API;
+#   without it, the script fetches and compiles the WebAssembly a second time, after the page.
 if(NOT DEFINED SCRIPT)
   message(FATAL_ERROR "web_runtime_check.cmake needs -DSCRIPT=...")
 endif()
@@ -21,6 +24,10 @@ endif()
 if(NOT script MATCHES "Module\\[[\"']preMainLoop[\"']\\]")
   string(APPEND problems "\n  - it reads no Module.preMainLoop: the web tests could not count the program's frames (list "
                          "preMainLoop in -sINCOMING_MODULE_JS_API)")
+endif()
+if(NOT script MATCHES "Module\\[[\"']instantiateWasm[\"']\\]")
+  string(APPEND problems "\n  - it reads no Module.instantiateWasm: it would fetch and compile the WebAssembly again rather "
+                         "than take the page's (list instantiateWasm in -sINCOMING_MODULE_JS_API)")
 endif()
 if(problems)
   file(REMOVE ${SCRIPT})

@@ -8,12 +8,14 @@ file(MAKE_DIRECTORY ${VOSTRELIN_SITE})
 set_target_properties(vostrelin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VOSTRELIN_SITE})
 # A fixed heap keeps the wasm memory's buffer, which the page's image views, in one place. Of the
 # Module object's settings the runtime reads only those listed: the page's print, printErr and
-# canvas; noExitRuntime, which keeps the runtime alive between the main loop's frames (emscripten
-# 3.1.69 lets it exit after the first one without it); and preMainLoop, the main loop's hook that the
-# web tests and benchmark count frames with. web_runtime_check.cmake checks the script for the last
-# two after the link.
-target_link_options(vostrelin PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=0
-                    -sEXIT_RUNTIME=0 -sINCOMING_MODULE_JS_API=[print,printErr,canvas,noExitRuntime,preMainLoop])
+# canvas; instantiateWasm, through which the page hands over the WebAssembly that it has compiled
+# while it loaded; noExitRuntime, which keeps the runtime alive between the main loop's frames
+# (emscripten 3.1.69 lets it exit after the first one without it); and preMainLoop, the main loop's
+# hook that the web tests and benchmark count frames with. web_runtime_check.cmake checks the script
+# for the last three after the link.
+target_link_options(
+  vostrelin PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=0
+  -sINCOMING_MODULE_JS_API=[print,printErr,canvas,instantiateWasm,noExitRuntime,preMainLoop])
 add_custom_command(TARGET vostrelin POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${VOSTRELIN_SITE}/vostrelin.js
                            -P ${PROJECT_SOURCE_DIR}/cmake/web_runtime_check.cmake

@@ -200,7 +200,10 @@ int runShell(const GameTable &games)
     SetTargetFPS(TargetFps);
 
 #ifdef __EMSCRIPTEN__
-    // Hands the frames to the browser at the target rate; this call does not return.
+    // The first frame runs at once: the browser's first call of the main loop comes only after it
+    // has laid out and painted the page, which would hold the menu's first picture back. Then the
+    // frames are handed to the browser at the target rate; this call does not return.
+    browserFrame(&session);
     emscripten_set_main_loop_arg(browserFrame, &session, TargetFps, 1);
 #else
     while (!session.shell.quit) {

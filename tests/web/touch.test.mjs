@@ -396,19 +396,34 @@ describe('playing by touch alone', () => {
 
   test('holding Right moves the Bricks paddle further than a tap does', async () => {
     const s = session();
-    const start = paddleLeft(await startGame(s, 3, showsBricksField, 'the Bricks field'));
+    await startGame(s, 3, showsBricksField, 'the Bricks field');
+    // While aiming the paddle moves a pixel a frame for as long as the key is down, from 212 to 268.
+    // It starts from 212, so that the range's end does not stop a held paddle short of a tapped one
+    // on a machine whose tap spans a few frames.
+    await s.hold('Left', 1);
+    try {
+      await s.expectScreen((x) => paddleLeft(x) <= 213, 'the paddle at the left end of its aiming range');
+    } finally {
+      await s.fingerUp(1);
+    }
+    await s.frames(10);
+    const start = paddleLeft(await s.screenshot());
     await s.press('Right');
     await s.frames(10);
     const tapped = paddleLeft(await s.screenshot());
+    // Held, the key moves the paddle on for as many frames as the finger stays: the finger stays
+    // until the paddle has gone 10 pixels and further than the tap took it, however few frames a
+    // busy machine runs in a given time. A key let go at once stops the paddle short of that.
+    const further = Math.max(10, tapped - start + 1);
     await s.hold('Right', 1);
-    const held = Date.now();
-    await s.page.waitForTimeout(500);
-    await s.fingerUp(1);
-    const heldFor = Date.now() - held;
-    await s.frames(10);
-    const moved = paddleLeft(await s.screenshot());
-    // While aiming the paddle moves a pixel a frame for as long as the key is down, up to 268.
-    assert.ok(moved - tapped >= 10 && moved - tapped > tapped - start, `a tap moved the paddle from ${start} to ${tapped}, ${heldFor} ms held on to ${moved}`);
+    try {
+      await s.expectScreen(
+        (x) => paddleLeft(x) - tapped >= further,
+        `the held paddle ${further} px or more past ${tapped}, where a tap from ${start} took it`,
+      );
+    } finally {
+      await s.fingerUp(1);
+    }
   });
 
   test('holding Right while tapping Space launches the ball, and the paddle keeps moving', async () => {

@@ -2,6 +2,7 @@
 // browser lays out in its standard mapping (the layout of a standard pad, which every common pad
 // gets). The browser shows pads to a page only from their first use, which it announces with a
 // gamepadconnected event; until one comes the page asks for none.
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ constexpr int LeftTriggerButton = 6;
 constexpr int RightTriggerButton = 7;
 
 struct Pads {
+    bool wanted = false;   // the window is open: the page is to listen for pads
+    long timer = 0;        // the browser's id of the timeout that starts listening, 0 until it is set
     bool sampling = false; // a gamepadconnected event has come
     std::array<bool, compat::MaxPads> connected{};
     std::array<double, compat::MaxPads> timestamps{}; // of each pad's last sample
@@ -55,6 +58,15 @@ EM_BOOL onGamepadConnected(int /*type*/, const EmscriptenGamepadEvent * /*event*
 {
     pads.sampling = true;
     return EM_FALSE;
+}
+
+// Listening for pads starts the browser's pad service, which holds the page up for 10 ms and more
+// when it starts: longer than the rest of the program's start-up. The page listens from the task
+// after its first picture, which the browser shows first; nobody presses a pad's button before it
+// has seen the page.
+void startListening(void * /*data*/)
+{
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, onGamepadConnected);
 }
 
 // The pad at the browser's index `index`, if it has one there in the standard mapping.
@@ -98,9 +110,21 @@ namespace web
 
 void listenToPads(bool on)
 {
-    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, on ? onGamepadConnected : nullptr);
-    if (!on) {
-        pads = Pads{};
+    if (on) {
+        pads.wanted = true;
+        return;
+    }
+    if (pads.timer != 0) {
+        emscripten_clear_timeout(pads.timer);
+    }
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, nullptr);
+    pads = Pads{};
+}
+
+void pictureShown()
+{
+    if (pads.wanted && pads.timer == 0) {
+        pads.timer = emscripten_set_timeout(startListening, 0, nullptr);
     }
 }
 

@@ -1,6 +1,8 @@
 // Presenting in the browser: what the core hands over is held and put in the browser's next
 // animation frame, at most one picture per animation frame, so that the page puts no more pictures
-// than the display shows however often the program's frames run. The rows of every presentation
+// than the display shows however often the program's frames run. The first picture since the window
+// opened is put at once: nothing shows yet, and waiting for an animation frame only delays the
+// page's first picture. The rows of every presentation
 // held meanwhile are put together; the pixels are the core's own (already tinted, in the page's R,
 // G, B, A order), which keeps them current until they are put.
 //
@@ -106,6 +108,7 @@ struct Held {
     bool holding = false;
     long animationFrame = 0; // the browser's id of the frame requested, 0 when none is
     bool direct = false;     // the page's canvas is the picture of the one copy, scaled by the browser
+    bool shown = false;      // a picture has been put since the window opened
 };
 Held held; // reset when the window closes
 
@@ -243,6 +246,12 @@ compat::PixelOrder pixelOrder()
 void present(const compat::Presentation &frame)
 {
     web::newPicture();
+    if (!held.shown) {
+        held.shown = true;
+        put(frame);
+        web::pictureShown();
+        return;
+    }
     compat::Presentation next = frame;
     if (held.holding) {
         join(next, held.frame);

@@ -9,8 +9,9 @@
 // program's own rate: each is called at the deadline that the frame before it waited for, and runs
 // at that time (at most `MaxLag` behind the real time), so the games' clocks keep time and step
 // evenly even though a timer fires a little early or late. What a frame presents is held, and put in
-// the browser's next animation frame (present.cpp): the display shows no more than one picture per
-// animation frame however often the program's frames run.
+// the browser's next animation frame (present.cpp; the first picture since the window opened, at
+// once): the display shows no more than one picture per animation frame however often the program's
+// frames run. The program runs its first frame itself, before emscripten's main loop calls any.
 //
 // Once the page has shown nothing new for a while, the frames come less often: each is a task of
 // the browser's, and on a still screen those tasks are all that the page costs. Every key, pointer,

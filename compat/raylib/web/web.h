@@ -39,9 +39,10 @@ void stopPacing();
 // when to call the next one.
 void endFrame();
 
-// The pads (pads.cpp): listening for them on or off, their sample of this frame, and whether one is
-// plugged in.
+// The pads (pads.cpp): listening for them on or off (on: from just after the first picture that
+// the page shows, pictureShown), their sample of this frame, and whether one is plugged in.
 void listenToPads(bool on);
+void pictureShown();
 void samplePads();
 bool padsPluggedIn();
 } // namespace web

@@ -1,8 +1,9 @@
 // What a page does with its canvases, recorded inside the page by a script that runs before any of
 // the page's own (Playwright's addInitScript): every call that puts or draws pixels on a 2D canvas,
-// with the animation frame it was made in; the program's main-loop frames (emscripten's
-// Module.preMainLoop); and the moments of the page's start-up: WebAssembly compiled and
-// instantiated, the program's window opened (its first line of log), the first picture.
+// with the animation frame it was made in and the main-loop frames run before it; the program's
+// main-loop frames (emscripten's Module.preMainLoop); and the moments of the page's start-up:
+// WebAssembly compiled and instantiated, the program's window opened (its first line of log), the
+// first picture, the page's listener for pads added.
 //
 // The web tests count these calls to check that a still screen puts and draws nothing and that play
 // puts at most one picture per animation frame; the web benchmark reads its start-up times here.
@@ -15,6 +16,7 @@ export function recordPage() {
     instantiateStart: null,
     instantiated: null,
     windowOpened: null,
+    padsListened: null,
   };
   window.vostrelinRecord = record;
 
@@ -38,7 +40,13 @@ export function recordPage() {
   for (const name of ['putImageData', 'drawImage', 'fillRect', 'clearRect']) {
     const original = context[name];
     context[name] = function (...args) {
-      const call = { name, time: performance.now(), frame: frameTime, canvas: this.canvas.id || 'image' };
+      const call = {
+        name,
+        time: performance.now(),
+        frame: frameTime,
+        loopFrames: record.loopFrames,
+        canvas: this.canvas.id || 'image',
+      };
       if (name === 'putImageData') {
         // The rows put: the dirty rectangle's when one is given, else the whole image's.
         const [image, , dy] = args;
@@ -49,6 +57,15 @@ export function recordPage() {
     };
   }
 
+  // The page instantiates the module at once when it has compiled it by then.
+  WebAssembly.Instance = new Proxy(WebAssembly.Instance, {
+    construct(target, args) {
+      record.instantiateStart ??= performance.now();
+      const instance = Reflect.construct(target, args);
+      record.instantiated ??= performance.now();
+      return instance;
+    },
+  });
   for (const name of ['instantiate', 'instantiateStreaming']) {
     const original = WebAssembly[name];
     WebAssembly[name] = function (...args) {
@@ -59,6 +76,14 @@ export function recordPage() {
       });
     };
   }
+
+  const listen = window.addEventListener;
+  window.addEventListener = function (type, ...rest) {
+    if (type === 'gamepadconnected') {
+      record.padsListened ??= performance.now();
+    }
+    return listen.call(this, type, ...rest);
+  };
 
   const log = console.log;
   console.log = function (...args) {
