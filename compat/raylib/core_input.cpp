@@ -130,9 +130,15 @@ PointerMapping pointerMapping()
 
 // A press is a key going down that was up. A key that went down and up again since the last
 // frame is still pressed once, so a quick tap is never lost; an auto-repeat is no new press.
+// Windows (and a browser on it) keeps Print Screen's going down for its own screenshot and tells
+// only of its going up, so that key is pressed when it goes up, on every platform, and never held.
 void keyChanged(int key, bool down)
 {
     if (!validKey(key)) {
+        return;
+    }
+    if (key == KEY_PRINT_SCREEN) {
+        input.pressed[keyIndex(key)] = input.pressed[keyIndex(key)] || !down;
         return;
     }
     if (down && !input.down[keyIndex(key)]) {
@@ -146,7 +152,7 @@ void keyChanged(int key, bool down)
 
 void keyHeld(int key)
 {
-    if (validKey(key)) {
+    if (validKey(key) && key != KEY_PRINT_SCREEN) {
         input.down[keyIndex(key)] = true;
     }
 }

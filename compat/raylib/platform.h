@@ -73,8 +73,11 @@ namespace compat
 
 // ---- what a platform reports to the core
 
-// Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values. A press is a key going down
-// that was up: a key that goes down and up again between two frames still counts once.
+// Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values; a platform finds a key by its own
+// name for that place on the keyboard in key_names.h, whose table names every key once. A press is
+// a key going down that was up: a key that goes down and up again between two frames still counts
+// once. Print Screen is pressed when it is reported going up and is never down, on every platform,
+// because Windows tells a window only of its going up.
 void keyChanged(int key, bool down);
 // A key found down whose going down was not seen (held since before the window had the focus):
 // down, without a press.
