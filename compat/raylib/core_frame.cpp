@@ -91,4 +91,5 @@ void EndDrawing(void)
 
     compat::startInputFrame();
     platform::pollEvents();
+    compat::inputPolled();
 }

@@ -14,6 +14,8 @@ struct Pad {
     bool connected = false;
     std::array<bool, compat::PadButtonCount> down{};
     std::array<bool, compat::PadButtonCount> pressed{};
+    // Held when the focus went, and up since only because of that: the pad has not said so.
+    std::array<bool, compat::PadButtonCount> letGo{};
     std::array<float, compat::PadAxisCount> axes{};
 };
 
@@ -26,6 +28,7 @@ struct Input {
     compat::PointerMapping mapping{};
     int exitKey = KEY_ESCAPE;
     bool exitPressed = false;
+    bool focusBack = false; // the focus came back since the last poll began
 };
 Input input;
 
@@ -87,8 +90,15 @@ int triggerButtonOf(int axis)
     }
 }
 
+// A button that the focus loss let go of and that the pad reports down again, with no report of it
+// going up between, was held all along: it is down again without a press, as a key found held is.
 void buttonChanged(Pad &pad, int button, bool down)
 {
+    if (pad.letGo[index(button)]) {
+        pad.letGo[index(button)] = false;
+        pad.down[index(button)] = down;
+        return;
+    }
     if (down && !pad.down[index(button)]) {
         pad.pressed[index(button)] = true;
     }
@@ -223,13 +233,37 @@ void padAxisMoved(int pad, int axis, float value)
 
 // What goes up while the window has no focus is never reported, so everything held is let go when
 // it goes: keys and pad buttons are up, sticks centred and triggers released. Nothing is pressed.
+// A pad that is sampled reports a button still held as down again, at its next sample; the
+// buttons let go of are kept for that (buttonChanged).
 void releaseAll()
 {
     input.down.fill(false);
     for (Pad &pad : input.pads) {
-        if (pad.connected) {
-            rest(pad);
+        if (!pad.connected) {
+            continue;
         }
+        for (std::size_t b = 0; b < pad.letGo.size(); ++b) {
+            pad.letGo[b] = pad.letGo[b] || pad.down[b];
+        }
+        rest(pad);
+    }
+}
+
+void focusReturned()
+{
+    input.focusBack = true;
+}
+
+// The first poll since the focus came back has reported every sampled pad as it stands: a button
+// let go of that it did not report down again is up, and its next going down is a press.
+void inputPolled()
+{
+    if (!input.focusBack) {
+        return;
+    }
+    input.focusBack = false;
+    for (Pad &pad : input.pads) {
+        pad.letGo.fill(false);
     }
 }
 

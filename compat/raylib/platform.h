@@ -107,6 +107,11 @@ void padAxisMoved(int pad, int axis, float value);
 // focus (a window without it, or a hidden page, pauses a game). Losing the focus lets go of every key
 // and pad button held, without a press, and puts the pads' sticks and triggers at rest: what goes up
 // elsewhere is never reported, so a platform keeps no key or button state of its own for this.
+// A pad button let go of so, that the platform then reports down with no report of it going up
+// between, was held all along and is down again without a press (as keyHeld makes a key): so a
+// platform that samples its pads reports them as they stand, focus or not. This lasts until the end
+// of the first pollEvents that begins after the focus comes back; a button reported down later is
+// a press again.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.
