@@ -147,17 +147,14 @@ void keyChanged(int key, bool down)
     if (!validKey(key)) {
         return;
     }
-    if (key == KEY_PRINT_SCREEN) {
-        input.pressed[keyIndex(key)] = input.pressed[keyIndex(key)] || !down;
-        return;
-    }
-    if (down && !input.down[keyIndex(key)]) {
+    const bool press = key == KEY_PRINT_SCREEN ? !down : down && !input.down[keyIndex(key)];
+    if (press) {
         input.pressed[keyIndex(key)] = true;
         if (key == input.exitKey) {
             input.exitPressed = true;
         }
     }
-    input.down[keyIndex(key)] = down;
+    input.down[keyIndex(key)] = down && key != KEY_PRINT_SCREEN;
 }
 
 void keyHeld(int key)
