@@ -110,8 +110,8 @@ void padAxisMoved(int pad, int axis, float value);
 // A pad button let go of so, that the platform then reports down with no report of it going up
 // between, was held all along and is down again without a press (as keyHeld makes a key): so a
 // platform that samples its pads reports them as they stand, focus or not. This lasts until the end
-// of the first pollEvents that begins after the focus comes back; a button reported down later is
-// a press again.
+// of the first pollEvents that begins after the focus comes back; after it, a button that was not
+// reported down again is up as any other, and its next going down is a press.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.
