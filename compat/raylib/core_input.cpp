@@ -28,7 +28,7 @@ struct Input {
     compat::PointerMapping mapping{};
     int exitKey = KEY_ESCAPE;
     bool exitPressed = false;
-    bool focusBack = false; // the focus came back since the last poll began
+    bool focusBack = false; // the focus came back, and no poll has ended since
 };
 Input input;
 

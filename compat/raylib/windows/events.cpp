@@ -24,7 +24,7 @@ void keyMessage(LPARAM lParam, bool down)
 // apart. A scan code gives it whatever the layout, with three exceptions: Pause and Num Lock share
 // one code there (their virtual keys are the same on every layout); the keypad's digits and point
 // give the navigation keys' virtual keys, so they are asked by their Num Lock ones, and are found
-// down only while Num Lock is on; the keypad's Enter is the main Enter.
+// down only while Num Lock is on; the keypad's Enter has the main Enter's, and is not asked.
 UINT virtualKeyOf(const compat::KeyName &name)
 {
     if (name.key >= KEY_KP_0 && name.key <= KEY_KP_9) {
