@@ -98,4 +98,5 @@ void EndDrawing(void)
         platform::lookForPads();
     }
     platform::pollEvents();
+    compat::inputPolled();
 }

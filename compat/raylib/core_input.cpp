@@ -15,6 +15,8 @@ struct Pad {
     bool connected = false;
     std::array<bool, compat::PadButtonCount> down{};
     std::array<bool, compat::PadButtonCount> pressed{};
+    // Held when the focus went, and up since only because of that: the pad has not said so.
+    std::array<bool, compat::PadButtonCount> letGo{};
     std::array<float, compat::PadAxisCount> axes{};
 };
 
@@ -27,6 +29,7 @@ struct Input {
     compat::PointerMapping mapping{};
     int exitKey = KEY_ESCAPE;
     bool exitPressed = false;
+    bool focusBack = false; // the focus came back, and no poll has ended since
 };
 Input input;
 
@@ -88,8 +91,15 @@ int triggerButtonOf(int axis)
     }
 }
 
+// A button that the focus loss let go of and that the pad reports down again, with no report of it
+// going up between, was held all along: it is down again without a press, as a key found held is.
 void buttonChanged(Pad &pad, int button, bool down)
 {
+    if (pad.letGo[index(button)]) {
+        pad.letGo[index(button)] = false;
+        pad.down[index(button)] = down;
+        return;
+    }
     if (down && !pad.down[index(button)]) {
         pad.pressed[index(button)] = true;
     }
@@ -136,23 +146,26 @@ PointerMapping pointerMapping()
 
 // A press is a key going down that was up. A key that went down and up again since the last
 // frame is still pressed once, so a quick tap is never lost; an auto-repeat is no new press.
+// Windows (and a browser on it) keeps Print Screen's going down for its own screenshot and tells
+// only of its going up, so that key is pressed when it goes up, on every platform, and never held.
 void keyChanged(int key, bool down)
 {
     if (!validKey(key)) {
         return;
     }
-    if (down && !input.down[keyIndex(key)]) {
+    const bool press = key == KEY_PRINT_SCREEN ? !down : down && !input.down[keyIndex(key)];
+    if (press) {
         input.pressed[keyIndex(key)] = true;
         if (key == input.exitKey) {
             input.exitPressed = true;
         }
     }
-    input.down[keyIndex(key)] = down;
+    input.down[keyIndex(key)] = down && key != KEY_PRINT_SCREEN;
 }
 
 void keyHeld(int key)
 {
-    if (validKey(key)) {
+    if (validKey(key) && key != KEY_PRINT_SCREEN) {
         input.down[keyIndex(key)] = true;
     }
 }
@@ -223,13 +236,37 @@ void padAxisMoved(int pad, int axis, float value)
 
 // What goes up while the window has no focus is never reported, so everything held is let go when
 // it goes: keys and pad buttons are up, sticks centred and triggers released. Nothing is pressed.
+// A pad that is sampled reports a button still held as down again, at its next sample; the
+// buttons let go of are kept for that (buttonChanged).
 void releaseAll()
 {
     input.down.fill(false);
     for (Pad &pad : input.pads) {
-        if (pad.connected) {
-            rest(pad);
+        if (!pad.connected) {
+            continue;
         }
+        for (std::size_t b = 0; b < pad.letGo.size(); ++b) {
+            pad.letGo[b] = pad.letGo[b] || pad.down[b];
+        }
+        rest(pad);
+    }
+}
+
+void focusReturned()
+{
+    input.focusBack = true;
+}
+
+// The first poll since the focus came back has reported every sampled pad as it stands: a button
+// let go of that it did not report down again is up, and its next going down is a press.
+void inputPolled()
+{
+    if (!input.focusBack) {
+        return;
+    }
+    input.focusBack = false;
+    for (Pad &pad : input.pads) {
+        pad.letGo.fill(false);
     }
 }
 

@@ -54,7 +54,9 @@ void windowResized(int width, int height)
 void focusChanged(bool focused)
 {
     window.focused = focused;
-    if (!focused) {
+    if (focused) {
+        compat::focusReturned();
+    } else {
         compat::releaseAll();
     }
 }

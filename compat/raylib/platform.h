@@ -81,8 +81,11 @@ namespace compat
 
 // ---- what a platform reports to the core
 
-// Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values. A press is a key going down
-// that was up: a key that goes down and up again between two frames still counts once.
+// Keys are raylib's KEY_ values, buttons its MOUSE_BUTTON_ values; a platform finds a key by its own
+// name for that place on the keyboard in key_names.h, whose table names every key once. A press is
+// a key going down that was up: a key that goes down and up again between two frames still counts
+// once. Print Screen is pressed when it is reported going up and is never down, on every platform,
+// because Windows tells a window only of its going up.
 void keyChanged(int key, bool down);
 // A key found down whose going down was not seen (held since before the window had the focus):
 // down, without a press.
@@ -112,6 +115,12 @@ void padAxisMoved(int pad, int axis, float value);
 // focus (a window without it, or a hidden page, pauses a game). Losing the focus lets go of every key
 // and pad button held, without a press, and puts the pads' sticks and triggers at rest: what goes up
 // elsewhere is never reported, so a platform keeps no key or button state of its own for this.
+// A pad button let go of so, that the platform then reports down with no report of it going up
+// between, was held all along and is down again without a press (as keyHeld makes a key): so a
+// platform that samples its pads reports them as they stand, focus or not. This lasts until the end
+// of the frame's poll (readPads or lookForPads, then pollEvents) that brings the focus back, or that
+// follows a return reported between two frames; after it, a button that was not reported down
+// again is up as any other, and its next going down is a press.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.

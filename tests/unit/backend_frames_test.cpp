@@ -463,6 +463,7 @@ struct KeyCase : testsupport::NamedCase {
     std::vector<std::pair<int, bool>> events; // between two frames
     bool pressed;
     bool down;
+    int key = KEY_SPACE;
 };
 
 class KeyEvents : public BackendFrames, public testing::WithParamInterface<KeyCase>
@@ -477,11 +478,11 @@ TEST_P(KeyEvents, BecomeOnePressAndTheLastState)
         scripted::queueKey(key, down);
     }
     frame([] {});
-    EXPECT_EQ(IsKeyPressed(KEY_SPACE), c.pressed);
-    EXPECT_EQ(IsKeyDown(KEY_SPACE), c.down);
+    EXPECT_EQ(IsKeyPressed(c.key), c.pressed);
+    EXPECT_EQ(IsKeyDown(c.key), c.down);
     frame([] {});
-    EXPECT_FALSE(IsKeyPressed(KEY_SPACE)) << "a press lasts one frame";
-    EXPECT_EQ(IsKeyDown(KEY_SPACE), c.down);
+    EXPECT_FALSE(IsKeyPressed(c.key)) << "a press lasts one frame";
+    EXPECT_EQ(IsKeyDown(c.key), c.down);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -495,6 +496,20 @@ INSTANTIATE_TEST_SUITE_P(
                             true,
                             false},
                     KeyCase{"UpOnly", {{KEY_SPACE, false}}, false, false}),
+    testsupport::caseName<KeyCase>);
+
+// Print Screen is pressed when it goes up, since Windows tells of nothing else, and is never held.
+constexpr int PrintScreen = KEY_PRINT_SCREEN;
+INSTANTIATE_TEST_SUITE_P(
+    PrintScreen, KeyEvents,
+    testing::Values(KeyCase{"UpOnly", {{PrintScreen, false}}, true, false, PrintScreen},
+                    KeyCase{"DownOnly", {{PrintScreen, true}}, false, false, PrintScreen},
+                    KeyCase{"Tap", {{PrintScreen, true}, {PrintScreen, false}}, true, false, PrintScreen},
+                    KeyCase{"TwoTapsWithinOneFrameCountOnce",
+                            {{PrintScreen, true}, {PrintScreen, false}, {PrintScreen, true}, {PrintScreen, false}},
+                            true,
+                            false,
+                            PrintScreen}),
     testsupport::caseName<KeyCase>);
 
 TEST(BackendWindow, AWindowThatCannotOpenLeavesNothingReady)

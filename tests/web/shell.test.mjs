@@ -294,7 +294,8 @@ describe('the collection page', () => {
     const menuOnRow = (row) => (x) => showsMenu(x) && selectedRow(x) === row;
     await press('ArrowDown', menuOnRow(1), 'row 1');
     await press('ArrowUp', menuOnRow(0), 'row 0');
-    for (const key of ['ArrowLeft', 'ArrowRight', 'KeyA', 'KeyD', 'KeyP', 'KeyQ', 'Digit1', 'Minus', 'KeyW']) {
+    const others = ['KeyQ', 'Digit1', 'Minus', 'KeyW', 'ShiftLeft', 'Numpad8', 'Backquote'];
+    for (const key of ['ArrowLeft', 'ArrowRight', 'KeyA', 'KeyD', 'KeyP', ...others]) {
       await press(key);
     }
     await press('KeyF');
@@ -308,7 +309,8 @@ describe('the collection page', () => {
     for (const key of game) {
       assert.equal(record[key], true, `${key} keeps its default action`);
     }
-    for (const key of ['KeyQ', 'Digit1', 'Minus', 'KeyW']) {
+    // Keys that the program is told of too, but does not read.
+    for (const key of others) {
       assert.equal(record[key], false, `${key} lost its default action`);
     }
     assert.deepEqual(await s.page.evaluate(() => [scrollX, scrollY]), [0, 0]);

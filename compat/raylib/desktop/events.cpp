@@ -1,52 +1,15 @@
 // Where a key press enters on the desktop: SDL's events, read once per frame, turned into the
-// backend's key, pointer, focus, size and close events; the pads' events go to pads.cpp.
+// backend's key, pointer, focus, size and close events; the pads' events go to pads.cpp. Keys are read
+// by their scancodes, the names of their places, through the desktop column of key_names.h.
 #include <SDL.h>
 
 #include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
+#include "compat/raylib/key_names.h"
 #include "compat/raylib/platform.h"
 
 namespace
 {
-
-int keyFromScancode(SDL_Scancode code)
-{
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-        return KEY_A + (code - SDL_SCANCODE_A);
-    }
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
-        return '1' + (code - SDL_SCANCODE_1);
-    }
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
-        return KEY_F1 + (code - SDL_SCANCODE_F1);
-    }
-    switch (code) {
-    case SDL_SCANCODE_0:
-        return '0';
-    case SDL_SCANCODE_SPACE:
-        return KEY_SPACE;
-    case SDL_SCANCODE_ESCAPE:
-        return KEY_ESCAPE;
-    case SDL_SCANCODE_RETURN:
-        return KEY_ENTER;
-    case SDL_SCANCODE_TAB:
-        return KEY_TAB;
-    case SDL_SCANCODE_BACKSPACE:
-        return KEY_BACKSPACE;
-    case SDL_SCANCODE_RIGHT:
-        return KEY_RIGHT;
-    case SDL_SCANCODE_LEFT:
-        return KEY_LEFT;
-    case SDL_SCANCODE_DOWN:
-        return KEY_DOWN;
-    case SDL_SCANCODE_UP:
-        return KEY_UP;
-    case SDL_SCANCODE_KP_ENTER:
-        return KEY_KP_ENTER;
-    default:
-        return KEY_NULL;
-    }
-}
 
 int buttonFromSdl(Uint8 button)
 {
@@ -113,7 +76,8 @@ void pollEvents()
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            compat::keyChanged(keyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+            compat::keyChanged(compat::keyOfDesktopScancode(static_cast<unsigned>(event.key.keysym.scancode)),
+                               event.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
             compat::pointerMoved(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));

@@ -1,22 +1,11 @@
 // The browser names a key by its place on the keyboard (KeyboardEvent.code), whatever the layout;
-// this maps those names to the backend's keys, the same keys that the other platforms report. It
-// needs no browser, so the unit tests check it.
+// this maps those names to the backend's keys through the browser column of key_names.h, and says
+// which keys' browser actions the page stops. It needs no browser, so the unit tests check it.
 #pragma once
-
-#include <span>
-#include <string_view>
 
 namespace web
 {
-struct CodeKey {
-    std::string_view code;
-    int key;
-};
-
-// Every key of the backend that a KeyboardEvent.code names, with that code.
-std::span<const CodeKey> codeKeys();
-
-// The key for a KeyboardEvent.code, or KEY_NULL for one that names no key of the backend.
+// The key for a KeyboardEvent.code, or KEY_NULL for one that names no key of raylib.h.
 int keyFromCode(const char *code);
 
 // Whether the page stops the browser's own action for a key: only for the keys that the collection

@@ -7,35 +7,51 @@
 #include <algorithm>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/key_names.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/scan_codes.h"
 #include "compat/raylib/windows/win32.h"
 
 namespace
 {
-// Every scan code that reportHeldKeys looks at: the extended ones have bit 8 set.
-constexpr unsigned ExtendedFlag = 0x100;
-constexpr unsigned LastScanCode = 0x1FF;
-
 void keyMessage(LPARAM lParam, bool down)
 {
     const auto bits = static_cast<unsigned>(lParam);
     compat::keyChanged(win32::keyFromScanCode((bits >> 16) & 0xFFU, ((bits >> 24) & 1U) != 0), down);
 }
 
+// The virtual key by which Windows tells whether a key is down now, or 0 for one it cannot tell
+// apart. A scan code gives it whatever the layout, with three exceptions: Pause and Num Lock share
+// one code there (their virtual keys are the same on every layout); the keypad's digits and point
+// give the navigation keys' virtual keys, so they are asked by their Num Lock ones, and are found
+// down only while Num Lock is on; the keypad's Enter has the main Enter's, and is not asked.
+UINT virtualKeyOf(const compat::KeyName &name)
+{
+    if (name.key >= KEY_KP_0 && name.key <= KEY_KP_9) {
+        return VK_NUMPAD0 + static_cast<UINT>(name.key - KEY_KP_0);
+    }
+    switch (name.key) {
+    case KEY_KP_DECIMAL:
+        return VK_DECIMAL;
+    case KEY_PAUSE:
+        return VK_PAUSE;
+    case KEY_NUM_LOCK:
+        return VK_NUMLOCK;
+    case KEY_KP_ENTER:
+        return 0;
+    default:
+        return name.windows != 0 ? MapVirtualKeyW(name.windows, MAPVK_VSC_TO_VK_EX) : 0;
+    }
+}
+
 // Keys that were already down when the window got the focus hold without a press, as the core
 // asks (compat::keyHeld).
 void reportHeldKeys()
 {
-    for (unsigned code = 1; code <= LastScanCode; ++code) {
-        const int key = win32::keyFromScanCode(code & 0xFFU, (code & ExtendedFlag) != 0);
-        if (key == KEY_NULL) {
-            continue;
-        }
-        const UINT scan = (code & 0xFFU) | ((code & ExtendedFlag) != 0 ? 0xE000U : 0U);
-        const UINT virtualKey = MapVirtualKeyW(scan, MAPVK_VSC_TO_VK_EX);
+    for (const compat::KeyName &name : compat::keyNames()) {
+        const UINT virtualKey = virtualKeyOf(name);
         if (virtualKey != 0 && (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0) {
-            compat::keyHeld(key);
+            compat::keyHeld(name.key);
         }
     }
 }
