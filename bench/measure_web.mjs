@@ -304,7 +304,8 @@ async function measureScreen(browser, browserSession, site, name) {
 // program's is its menu), on a cold load (a new browser context: no cache, no service worker) and
 // on a warm one (the page opened again: the bare page half a second later, a page with a service
 // worker once its worker controls it and keeps its files), with when the page's own file was in
-// (and its worker started, for a page that its worker answered) and where the program's time goes:
+// (and its worker started, for a page that its worker answered) and when it was parsed (with the
+// scripts that the parsing waits for), and where the program's time goes:
 // its files fetched, its WebAssembly compiled and instantiated, its window opened (the first line of
 // its log), then the canvas, the font atlas and the first frame.
 
@@ -326,6 +327,7 @@ async function startUp(page) {
       // The navigation's workerStart is zero when no service worker answered the page.
       worker_start_ms: navigation.workerStart > 0 ? navigation.workerStart : null,
       page_answered_ms: navigation.responseEnd,
+      page_parsed_ms: navigation.domInteractive,
       script_fetched_ms: fetched('vostrelin.js'),
       wasm_fetched_ms: fetched('vostrelin.wasm'),
       instantiate_start_ms: record.instantiateStart,

@@ -183,9 +183,9 @@ def web_tables():
         print("\nFirst picture, from navigation to the first call that puts or draws on a canvas (the program's: "
               "its menu); cold: a new browser context, nothing cached; warm: the page opened again, its files "
               "from its service worker (the bare page's from the server). Medians over the rounds, ms.\n")
-        print("| Page | cold | warm | cold × bare page | warm × bare page | goal | page's file in | script fetched "
-              "| WebAssembly fetched | instantiated | window opened | window opened to first picture |")
-        print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+        print("| Page | cold | warm | cold × bare page | warm × bare page | goal | page's file in | page parsed "
+              "| script fetched | WebAssembly fetched | instantiated | window opened | window opened to first picture |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
 
         def med(name, load, key):
             values = [r[load][key] for r in start[name] if r[load].get(key) is not None]
@@ -208,18 +208,19 @@ def web_tables():
             print(f"| {label} | {ms(med(name, 'cold', 'first_picture_ms'))} | {ms(med(name, 'warm', 'first_picture_ms'))} "
                   f"| {ratio(name, 'cold'):.2f} | {warm:.2f} | {verdict} | "
                   + " | ".join(f"{ms(med(name, 'cold', k))} / {ms(med(name, 'warm', k))}" for k in
-                               ("page_answered_ms", "script_fetched_ms", "wasm_fetched_ms", "instantiated_ms",
+                               ("page_answered_ms", "page_parsed_ms", "script_fetched_ms", "wasm_fetched_ms", "instantiated_ms",
                                 "window_opened_ms"))
                   + f" | {ms(own_work(name, 'cold'))} / {ms(own_work(name, 'warm'))} |")
         if os.path.exists(f"{out}/program.json"):
             program = json.load(open(f"{out}/program.json"))["median"]
             if "menu" in program:
                 base, menu = program["baseline"]["startup_ms"], program["menu"]["startup_ms"]
-                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | | |")
-                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | | |")
+                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | | | |")
+                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | | | |")
         print("\n(× bare page: the median over the rounds of each round's time over the bare page's in that round; "
               "cold / warm for the start-up's stages; page's file in: the end of the response to the page's "
-              "navigation; window opened to first picture: the program's own start-up, "
+              "navigation; page parsed: its document parsed, with the scripts that the parsing waits for "
+              "(domInteractive); window opened to first picture: the program's own start-up, "
               "its first frame run and its picture put at once; the desktop's is from starting the process to "
               "its first presented frame, in the program part of the same run.)")
         if "bare-worker" in start:
