@@ -11,7 +11,9 @@
 // own floor, and the floors of a page's pace (bench/floor_page.html: a timer at a display's rate
 // doing nothing, and one pixel changed in every animation frame) are measured the same way in
 // every round. Each round also times the first
-// picture of the bare page and of the collection, on a cold load and on a warm one.
+// picture of the bare page, of the bare page answered by a service worker (the same page with
+// bench/bare_page_worker.js registered: the floor of a page that its worker serves) and of the
+// collection, on a cold load and on a warm one.
 //
 //   node bench/measure_web.mjs <site folder> <rounds> <seconds per screen> <json out> [screen ...]
 //
@@ -23,9 +25,9 @@
 // The site is served, Chromium started and the canvas read as the web end-to-end tests do it
 // (tests/web/support, with its npm packages in tests/web/node_modules: tools/install-packages.sh
 // --tests); Chromium is VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
-import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
-import { loadavg } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -60,6 +62,23 @@ const BarePage = join(dirname(fileURLToPath(import.meta.url)), 'bare_page.html')
 // The browser's floor for a page's pace: a timer at a display's rate doing nothing, and one pixel
 // changed in every animation frame (bench/floor_page.html).
 const FloorPage = join(dirname(fileURLToPath(import.meta.url)), 'floor_page.html');
+// The bare page answered by a cache-first service worker: the bare page as it is, with its worker
+// registered once it has loaded (as the collection registers its own), both served from a folder of
+// their own so that the worker's scope covers neither the collection nor the plain bare page.
+const BareWorker = join(dirname(fileURLToPath(import.meta.url)), 'bare_page_worker.js');
+const WorkerRegistration = `<script>
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('worker.js');
+  });
+</script>
+`;
+function bareWorkerPage(folder) {
+  const bare = readFileSync(BarePage, 'utf8');
+  if (!bare.includes('</body>')) throw new Error(`${BarePage} has no </body> to register the worker before`);
+  const file = join(folder, 'page.html');
+  writeFileSync(file, bare.replace('</body>', `${WorkerRegistration}</body>`));
+  return file;
+}
 const loadAverage = () => loadavg()[0];
 
 // ---- CPU time of a process and its threads, from /proc: schedstat's nanoseconds.
@@ -283,9 +302,18 @@ async function measureScreen(browser, browserSession, site, name) {
 
 // ---- The first picture: from navigation to the first call that puts or draws on a canvas (the
 // program's is its menu), on a cold load (a new browser context: no cache, no service worker) and
-// on a warm one (the page opened again once its service worker keeps its files), with where the
-// program's time goes: its files fetched, its WebAssembly compiled and instantiated, its window
-// opened (the first line of its log), then the canvas, the font atlas and the first frame.
+// on a warm one (the page opened again: the bare page half a second later, a page with a service
+// worker once its worker controls it and keeps its files), with when the page's own file was in
+// (and its worker started, for a page that its worker answered) and when it was parsed (with the
+// scripts that the parsing waits for), and where the program's time goes:
+// its files fetched, its WebAssembly compiled and instantiated, its window opened (the first line of
+// its log), then the canvas, the font atlas and the first frame.
+
+const StartUpPages = {
+  bare: { path: 'bare.html', worker: false },
+  'bare-worker': { path: 'bare-worker/page.html', worker: true },
+  page: { path: '', worker: true, shows: 'menu' },
+};
 
 async function startUp(page) {
   await page.waitForFunction(() => window.vostrelinRecord.calls.length > 0, null, { timeout: 30_000 });
@@ -293,8 +321,13 @@ async function startUp(page) {
     const record = window.vostrelinRecord;
     const fetched = (file) =>
       performance.getEntriesByType('resource').find((e) => e.name.endsWith(`/${file}`))?.responseEnd ?? null;
+    const navigation = performance.getEntriesByType('navigation')[0];
     return {
       first_picture_ms: record.calls[0].time,
+      // The navigation's workerStart is zero when no service worker answered the page.
+      worker_start_ms: navigation.workerStart > 0 ? navigation.workerStart : null,
+      page_answered_ms: navigation.responseEnd,
+      page_parsed_ms: navigation.domInteractive,
       script_fetched_ms: fetched('vostrelin.js'),
       wasm_fetched_ms: fetched('vostrelin.wasm'),
       instantiate_start_ms: record.instantiateStart,
@@ -309,11 +342,12 @@ async function measureStartUp(browser, site, name) {
   try {
     const page = await context.newPage();
     await page.addInitScript(recordPage);
-    const url = `${site.url}${OtherPages[name] ?? ''}`;
+    const { path, worker, shows } = StartUpPages[name];
+    const url = `${site.url}${path}`;
     await page.goto(url, { waitUntil: 'commit' });
     const cold = await startUp(page);
-    if (!OtherPages[name]) {
-      if (classify(await canvasShot(page)) !== 'menu') throw new Error('the first picture is not the menu');
+    if (shows && classify(await canvasShot(page)) !== shows) throw new Error(`the first picture is not the ${shows}`);
+    if (worker) {
       // Warm: the service worker has kept every file and answers the next visit.
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30_000 });
@@ -322,13 +356,20 @@ async function measureStartUp(browser, site, name) {
     }
     await page.goto(url, { waitUntil: 'commit' });
     const warm = await startUp(page);
+    if (worker && warm.worker_start_ms === null) throw new Error('the warm load was not answered by its service worker');
     return { cold, warm };
   } finally {
     await context.close();
   }
 }
 
-const site = await serveSite(resolve(siteArg), { 'bare.html': BarePage, 'floor.html': FloorPage });
+const pages = mkdtempSync(join(tmpdir(), 'vostrelin-bench-'));
+const site = await serveSite(resolve(siteArg), {
+  'bare.html': BarePage,
+  'floor.html': FloorPage,
+  'bare-worker/page.html': bareWorkerPage(pages),
+  'bare-worker/worker.js': BareWorker,
+});
 // No spare renderer started ahead of the next page, whose start-up would count as a page's.
 const browser = await launchBrowser(['--disable-features=SpareRendererForSitePerProcess']);
 const version = browser.version();
@@ -338,7 +379,7 @@ const screens = startUpOnly
   ? []
   : ['blank', 'floor-still', 'floor-play', 'bare', ...(screenArgs.length ? screenArgs : Object.keys(Screens))];
 const results = {};
-const startUps = { bare: [], page: [] };
+const startUps = Object.fromEntries(Object.keys(StartUpPages).map((name) => [name, []]));
 const loads = [loadAverage()];
 try {
   const browserSession = await browser.newBrowserCDPSession();
@@ -355,14 +396,18 @@ try {
     throw new Error(`${what}: five failed runs`);
   };
   for (let round = 0; round < Rounds; ++round) {
-    for (const name of ['bare', 'page']) {
+    for (const name of Object.keys(StartUpPages)) {
       const result = await attempt(`round ${round + 1} start-up of ${name}`, () => measureStartUp(browser, site, name));
       startUps[name].push(result);
       console.error(`round ${round + 1} start-up of ${name}: cold ${result.cold.first_picture_ms.toFixed(1)} ms, ` +
         `warm ${result.warm.first_picture_ms.toFixed(1)} ms`);
     }
-    const ratio = (load) => startUps.page[round][load].first_picture_ms / startUps.bare[round][load].first_picture_ms;
-    console.error(`round ${round + 1} first picture × bare page: cold ${ratio('cold').toFixed(2)}, warm ${ratio('warm').toFixed(2)}`);
+    const ratio = (name, base, load) =>
+      (startUps[name][round][load].first_picture_ms / startUps[base][round][load].first_picture_ms).toFixed(2);
+    console.error(`round ${round + 1} first picture × bare page: cold ${ratio('page', 'bare', 'cold')}, ` +
+      `warm ${ratio('page', 'bare', 'warm')}; bare page with a worker × bare page: cold ` +
+      `${ratio('bare-worker', 'bare', 'cold')}, warm ${ratio('bare-worker', 'bare', 'warm')}; ` +
+      `the collection × that: cold ${ratio('page', 'bare-worker', 'cold')}, warm ${ratio('page', 'bare-worker', 'warm')}`);
     for (const name of screens) {
       const result = await attempt(`round ${round + 1} ${name}`, () => measureScreen(browser, browserSession, site, name));
       (results[name] ??= []).push(result);
@@ -375,6 +420,7 @@ try {
 } finally {
   await browser.close();
   await site.close();
+  rmSync(pages, { recursive: true, force: true });
 }
 writeFileSync(
   outArg,

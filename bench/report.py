@@ -135,6 +135,8 @@ WEB_NAMES = {
     "pause-unfocused": "pause screen, focus elsewhere",
 }
 OTHER_WEB_PAGES = ("blank", "floor-still", "floor-play", "bare")
+START_UP_NAMES = (("bare", "bare page"), ("bare-worker", "bare page with a service worker"),
+                  ("page", "the collection"))
 
 
 def web_tables():
@@ -175,12 +177,15 @@ def web_tables():
 
     start = web.get("start_up")
     if start:
+        # The pages timed, in the order of the rounds; runs from before the bare page was also timed
+        # answered by a service worker have no row of it.
+        pages = [(name, label) for name, label in START_UP_NAMES if name in start]
         print("\nFirst picture, from navigation to the first call that puts or draws on a canvas (the program's: "
               "its menu); cold: a new browser context, nothing cached; warm: the page opened again, its files "
-              "from its service worker. Medians over the rounds, ms.\n")
-        print("| Page | cold | warm | cold × bare page | warm × bare page | goal | script fetched | WebAssembly fetched "
-              "| instantiated | window opened | window opened to first picture |")
-        print("|---|---|---|---|---|---|---|---|---|---|---|")
+              "from its service worker (the bare page's from the server). Medians over the rounds, ms.\n")
+        print("| Page | cold | warm | cold × bare page | warm × bare page | goal | page's file in | page parsed "
+              "| script fetched | WebAssembly fetched | instantiated | window opened | window opened to first picture |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
 
         def med(name, load, key):
             values = [r[load][key] for r in start[name] if r[load].get(key) is not None]
@@ -189,42 +194,53 @@ def web_tables():
         def ms(value):
             return "—" if value is None else f"{value:.0f}"
         # Each round's load against the bare page's in the same round, then the median of those ratios.
-        def ratio(name, load):
+        def ratio(name, load, base="bare"):
             return statistics.median(r[load]["first_picture_ms"] / b[load]["first_picture_ms"]
-                                     for r, b in zip(start[name], start["bare"]))
+                                     for r, b in zip(start[name], start[base]))
 
         def own_work(name, load):
             values = [r[load]["first_picture_ms"] - r[load]["window_opened_ms"] for r in start[name]
                       if r[load].get("window_opened_ms") is not None]
             return statistics.median(values) if values else None
-        for name, label in (("bare", "bare page"), ("page", "the collection")):
+        for name, label in pages:
             warm = ratio(name, "warm")
-            verdict = "" if name == "bare" else f"≤ {FIRST_PICTURE_GOAL} {'met' if warm <= FIRST_PICTURE_GOAL else 'missed'}"
+            verdict = "" if name != "page" else f"≤ {FIRST_PICTURE_GOAL} {'met' if warm <= FIRST_PICTURE_GOAL else 'missed'}"
             print(f"| {label} | {ms(med(name, 'cold', 'first_picture_ms'))} | {ms(med(name, 'warm', 'first_picture_ms'))} "
                   f"| {ratio(name, 'cold'):.2f} | {warm:.2f} | {verdict} | "
                   + " | ".join(f"{ms(med(name, 'cold', k))} / {ms(med(name, 'warm', k))}" for k in
-                               ("script_fetched_ms", "wasm_fetched_ms", "instantiated_ms", "window_opened_ms"))
+                               ("page_answered_ms", "page_parsed_ms", "script_fetched_ms", "wasm_fetched_ms", "instantiated_ms",
+                                "window_opened_ms"))
                   + f" | {ms(own_work(name, 'cold'))} / {ms(own_work(name, 'warm'))} |")
         if os.path.exists(f"{out}/program.json"):
             program = json.load(open(f"{out}/program.json"))["median"]
             if "menu" in program:
                 base, menu = program["baseline"]["startup_ms"], program["menu"]["startup_ms"]
-                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | |")
-                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | |")
+                print(f"| desktop: bare SDL2 program | {base:.0f} | | 1.00 | | | | | | | | | |")
+                print(f"| desktop: the program, its menu | {menu:.0f} | | {menu / base:.2f} | | | | | | | | | |")
         print("\n(× bare page: the median over the rounds of each round's time over the bare page's in that round; "
-              "cold / warm for the start-up's stages; window opened to first picture: the program's own start-up, "
+              "cold / warm for the start-up's stages; page's file in: the end of the response to the page's "
+              "navigation; page parsed: its document parsed, with the scripts that the parsing waits for "
+              "(domInteractive); window opened to first picture: the program's own start-up, "
               "its first frame run and its picture put at once; the desktop's is from starting the process to "
               "its first presented frame, in the program part of the same run.)")
+        if "bare-worker" in start:
+            print(f"\nThe collection × the bare page with a service worker (the median of the rounds' ratios): "
+                  f"cold {ratio('page', 'cold', 'bare-worker'):.2f}, warm {ratio('page', 'warm', 'bare-worker'):.2f}.")
         print("\nPer round, first picture in ms (× bare page), cold / warm:\n")
         print("| Page | " + " | ".join(f"round {i + 1}" for i in range(len(start["bare"]))) + " |")
         print("|---|" + "---|" * len(start["bare"]))
-        for name, label in (("bare", "bare page"), ("page", "the collection")):
+        for name, label in pages:
             cells = []
             for r, b in zip(start[name], start["bare"]):
                 c, w = r["cold"]["first_picture_ms"], r["warm"]["first_picture_ms"]
                 cells.append(f"{c:.0f} ({c / b['cold']['first_picture_ms']:.2f}) / "
                              f"{w:.0f} ({w / b['warm']['first_picture_ms']:.2f})")
             print(f"| {label} | " + " | ".join(cells) + " |")
+        if "bare-worker" in start:
+            print("| the collection × the bare page with a service worker | " + " | ".join(
+                f"{r['cold']['first_picture_ms'] / f['cold']['first_picture_ms']:.2f} / "
+                f"{r['warm']['first_picture_ms'] / f['warm']['first_picture_ms']:.2f}"
+                for r, f in zip(start["page"], start["bare-worker"])) + " |")
     print()
 
 

@@ -10,7 +10,8 @@
 #            of the display server, pacing, memory, start-up (ROUNDS, default 3, of SECONDS_PER_SCREEN,
 #            default 2, per screen);
 #   web      the web page in headless Chromium against the bare page (bench/bare_page.html), its first
-#            picture cold and warm beside the bare page's, with both ratios (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
+#            picture cold and warm beside the bare page's, with both ratios, and beside the bare page's
+#            answered by a service worker (bench/bare_page_worker.js) (ROUNDS of WEB_SECONDS_PER_SCREEN, default 3), when
 #            emscripten, Chromium and the web tests' npm packages (tests/web/node_modules, from
 #            tools/install-packages.sh --tests) are there; skipped with a note otherwise.
 #   windows  the Windows program (cross-built with MinGW-w64) under Wine on the same kind of display,
