@@ -12,34 +12,14 @@
 #include "raylib.h"
 #include "tests/support/named_cases.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/scripted_window.h"
 
 namespace
 {
 
-class BackendFocus : public testing::Test
+class BackendFocus : public testsupport::ScriptedWindowTest
 {
   protected:
-    BackendFocus()
-    {
-        scripted::reset();
-        InitWindow(768, 816, "test");
-    }
-    ~BackendFocus() override
-    {
-        CloseWindow();
-    }
-
-    static void frame()
-    {
-        BeginDrawing();
-        EndDrawing();
-    }
-
-    static void queue(std::function<void()> report)
-    {
-        scripted::queueReport(std::move(report));
-    }
-
     // A key, a pad button, a trigger and a stick, all held.
     static void holdEverything()
     {

@@ -13,33 +13,13 @@
 #include "raylib.h"
 #include "tests/support/named_cases.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/scripted_window.h"
 
 namespace
 {
 
-class BackendPads : public testing::Test
+class BackendPads : public testsupport::ScriptedWindowTest
 {
-  protected:
-    BackendPads()
-    {
-        scripted::reset();
-        InitWindow(768, 816, "test");
-    }
-    ~BackendPads() override
-    {
-        CloseWindow();
-    }
-
-    static void frame()
-    {
-        BeginDrawing();
-        EndDrawing();
-    }
-
-    static void queue(std::function<void()> report)
-    {
-        scripted::queueReport(std::move(report));
-    }
 };
 
 struct ButtonCase : testsupport::NamedCase {
