@@ -9,7 +9,7 @@ namespace
 {
 // Scales window rows `rows` and columns `columns` of a copy, clipped to its placement and to the
 // picture; the area that was scaled, empty when none was.
-PixelArea scaleArea(const MemoryPicture &picture, int index, const PresentCopy &copy, const Placement &p, RowRange rows,
+PixelArea scaleArea(const MemoryPicture &picture, int index, const PresentCopy &copy, const PixelArea &p, RowRange rows,
                     RowRange columns)
 {
     const int left = std::max({columns.first, p.x, 0});
@@ -35,7 +35,7 @@ void putPresentation(const Presentation &frame, const MemoryPicture &picture)
     int count = 0;
     for (int i = 0; i < frame.copyCount; ++i) {
         const PresentCopy &copy = frame.copies[static_cast<std::size_t>(i)];
-        const Placement p = placementOf(copy);
+        const PixelArea p = placementOf(copy);
         if (p.width <= 0 || p.height <= 0 || (!whole && copy.rows.empty())) {
             continue;
         }

@@ -12,14 +12,6 @@
 namespace compat
 {
 
-// A rectangle of window pixels.
-struct PixelArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // A window's picture in memory, as a platform gives it for one present.
 struct MemoryPicture {
     int width = 0;
@@ -28,9 +20,9 @@ struct MemoryPicture {
     // Fills the whole picture.
     void (*fill)(Color clear) = nullptr;
     // Copy `index` of the presentation, placed at `placement`, is about to be scaled (may be none).
-    void (*startCopy)(int index, const PresentCopy &copy, const Placement &placement) = nullptr;
+    void (*startCopy)(int index, const PresentCopy &copy, const PixelArea &placement) = nullptr;
     // Scales the copy into `area`, which lies within its placement and the picture.
-    void (*scale)(int index, const PresentCopy &copy, const Placement &placement, const PixelArea &area) = nullptr;
+    void (*scale)(int index, const PresentCopy &copy, const PixelArea &placement, const PixelArea &area) = nullptr;
     // Hands these areas of the picture to the window system: the whole picture, or the bands scaled.
     void (*put)(const PixelArea *areas, int count) = nullptr;
 };

@@ -169,9 +169,9 @@ void scaleRowNearest(const compat::PresentCopy &copy, const Axis &across, std::i
 namespace compat
 {
 
-Placement placementOf(const PresentCopy &copy)
+PixelArea placementOf(const PresentCopy &copy)
 {
-    Placement p;
+    PixelArea p;
     p.x = static_cast<int>(std::lround(copy.dest.x));
     p.y = static_cast<int>(std::lround(copy.dest.y));
     p.width = static_cast<int>(std::lround(copy.dest.x + copy.dest.width)) - p.x;
@@ -181,7 +181,7 @@ Placement placementOf(const PresentCopy &copy)
 
 RowRange scaleCopy(const PresentCopy &copy, const Surface &target, RowRange rows)
 {
-    const Placement p = placementOf(copy);
+    const PixelArea p = placementOf(copy);
     const int left = std::max(p.x, 0);
     const int right = std::min(p.x + p.width, target.width);
     const int first = std::max({rows.first, p.y, target.firstRow()});

@@ -8,14 +8,15 @@
 namespace compat
 {
 
-// Where a copy goes, in whole window pixels: its destination with each edge rounded.
-struct Placement {
+// A rectangle of window pixels.
+struct PixelArea {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 };
-Placement placementOf(const PresentCopy &copy);
+// Where a copy goes, in whole window pixels: its destination with each edge rounded.
+PixelArea placementOf(const PresentCopy &copy);
 
 // Puts window rows [rows.first, rows.end) of `copy` into `target`, clipped to the copy's placement
 // and to the target, and returns the rows that were put. Bilinear copies are sampled as pixman's

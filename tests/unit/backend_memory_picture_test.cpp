@@ -29,10 +29,10 @@ compat::MemoryPicture picture(int width, int height, bool fresh)
         height,
         fresh,
         [](Color /*clear*/) { calls.emplace_back("fill"); },
-        [](int index, const compat::PresentCopy & /*copy*/, const compat::Placement & /*p*/) {
+        [](int index, const compat::PresentCopy & /*copy*/, const compat::PixelArea & /*p*/) {
             calls.push_back("start " + std::to_string(index));
         },
-        [](int index, const compat::PresentCopy & /*copy*/, const compat::Placement & /*p*/,
+        [](int index, const compat::PresentCopy & /*copy*/, const compat::PixelArea & /*p*/,
            const compat::PixelArea &area) { calls.push_back("scale " + std::to_string(index) + ' ' + areaText(area)); },
         [](const compat::PixelArea *areas, int count) {
             std::string text = "put";

@@ -184,7 +184,7 @@ TEST(BackendScale, APlacementPastTheTargetIsClipped)
 TEST(BackendScale, APlacementRoundsEachEdgeOfTheDestination)
 {
     const std::vector<Pixel> picture = numbered(1, 1);
-    const compat::Placement p = compat::placementOf(copyOf(picture, 1, 1, Rectangle{117.65f, 0, 564.71f, 600}, true));
+    const compat::PixelArea p = compat::placementOf(copyOf(picture, 1, 1, Rectangle{117.65f, 0, 564.71f, 600}, true));
     EXPECT_EQ(p.x, 118);
     EXPECT_EQ(p.width, 682 - 118);
     EXPECT_EQ(p.y, 0);

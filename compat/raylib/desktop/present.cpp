@@ -165,7 +165,7 @@ bool refreshSurface()
 }
 
 // Maps each window pixel of the placement back into the source, mirrored for flips.
-void setTransform(const CopyImages &images, const compat::PresentCopy &copy, const compat::Placement &p)
+void setTransform(const CopyImages &images, const compat::PresentCopy &copy, const compat::PixelArea &p)
 {
     const double w = copy.source.width;
     const double h = copy.source.height;
@@ -189,12 +189,12 @@ void fill(Color c)
     SDL_FillRect(presenter.surface, nullptr, SDL_MapRGBA(presenter.surface->format, c.r, c.g, c.b, c.a));
 }
 
-void startCopy(int index, const compat::PresentCopy &copy, const compat::Placement &p)
+void startCopy(int index, const compat::PresentCopy &copy, const compat::PixelArea &p)
 {
     setTransform(imagesOf(presenter.copies[static_cast<std::size_t>(index)], copy), copy, p);
 }
 
-void scale(int index, const compat::PresentCopy & /*copy*/, const compat::Placement &p, const compat::PixelArea &area)
+void scale(int index, const compat::PresentCopy & /*copy*/, const compat::PixelArea &p, const compat::PixelArea &area)
 {
     const CopyImages &images = presenter.copies[static_cast<std::size_t>(index)];
     int upperRows = area.height;

@@ -72,7 +72,7 @@ void fill(Color clear)
     compat::fillRows(presenter.pixels, compat::RowRange{0, presenter.pixels.height}, compat::pixelOf(clear));
 }
 
-void scale(int /*index*/, const compat::PresentCopy &copy, const compat::Placement & /*placement*/,
+void scale(int /*index*/, const compat::PresentCopy &copy, const compat::PixelArea & /*placement*/,
            const compat::PixelArea &area)
 {
     compat::scaleCopy(copy, presenter.pixels, compat::RowRange{area.y, area.y + area.height});
