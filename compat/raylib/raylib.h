@@ -2,21 +2,24 @@
 // without a system raylib. Game and shell code see only this header. The backend behind it lives
 // in this folder, in two layers:
 // - a shared core, by concern: core_window.cpp (the window's life), core_input.cpp (key, pointer
-//   and pad state), core_frame.cpp (a frame's end: present, pace, poll), shapes.cpp, textures.cpp and
-//   text_draw.cpp (drawing calls, recorded into the open render target's draw list),
-//   draw_list.cpp (rasterised once per changed frame by raster.cpp into pixels in memory),
-//   screen.cpp (what the window shows, and what a frame must present of it), and text.cpp (fonts,
-//   atlas, measuring; also used by the unit tests' stand-in);
+//   and pad state) with key_names.cpp (every key's name on each platform), core_frame.cpp (a
+//   frame's end: present, pace, poll), shapes.cpp, textures.cpp and text_draw.cpp (drawing calls,
+//   recorded into the open render target's draw list), draw_list.cpp (rasterised once per changed
+//   frame by raster.cpp into pixels in memory), screen.cpp (what the window shows, and what a frame
+//   must present of it), memory_picture.cpp and scale.cpp (a window's picture in memory, for the
+//   platforms that keep one), frame_log.cpp (frame times for the benchmarks), and text.cpp
+//   (fonts, atlas, measuring; also used by the unit tests' stand-in);
 // - a platform, behind platform.h, which states the whole contract: the window or page, its
 //   events, the clock and the wait, and putting what the core hands it. desktop/ is SDL2 (pixman
 //   scales the canvas into the window's surface); web/ is the browser through emscripten (the
-//   canvas goes to the page as an image).
+//   canvas goes to the page as an image); windows/ is Win32 (the canvas scaled into a DIB section
+//   that GDI puts in the window).
 // Drawing outside BeginTextureMode supports what the program does there: ClearBackground and
 // DrawTexturePro of its canvas into the window.
 #ifndef VOSTRELIN_COMPAT_RAYLIB_H
 #define VOSTRELIN_COMPAT_RAYLIB_H
 
-#define RAYLIB_VERSION "5.6-compat"
+#define RAYLIB_VERSION "6.0-compat"
 
 #ifndef __cplusplus
 #include <stdbool.h>
