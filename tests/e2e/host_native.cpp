@@ -23,6 +23,7 @@ const Host &host()
         .slowdown = 1,
         .windowManager = true,
         .wineWindows = false,
+        .settle = nullptr,
     };
     return native;
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/e2e/x11_internal.h"
 #include "tests/e2e/x11_session.h"
@@ -128,22 +129,32 @@ Program::Program(std::vector<std::string> environment)
 {
 }
 
-Program::Program(std::vector<std::string> command, std::vector<std::string> environment)
+Program::Program(std::vector<std::string> command, std::vector<std::string> environment) : command_(std::move(command))
 {
     const std::string &displayName = XServer::instance().display();
-    std::vector<std::string> env = currentEnvironment();
-    setVariable(env, "DISPLAY=" + displayName);
+    environment_ = currentEnvironment();
+    setVariable(environment_, "DISPLAY=" + displayName);
     for (const std::string &entry : environment) {
-        setVariable(env, entry);
+        setVariable(environment_, entry);
     }
     stdoutPath_ = temporaryPath("stdout");
     stderrPath_ = temporaryPath("stderr");
-    pid_ = spawn(command, env, stdoutPath_, stderrPath_);
+    if (host().settle != nullptr) {
+        host().settle(displayName);
+    }
+    start();
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ == nullptr) {
         throw std::runtime_error("cannot open display " + displayName);
     }
     XSetErrorHandler(ignoreXErrors);
+}
+
+void Program::start()
+{
+    pid_ = spawn(command_, environment_, stdoutPath_, stderrPath_);
+    exited_ = false;
+    exitCode_ = -1;
 }
 
 Program::~Program()
@@ -179,6 +190,18 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         }
         if (!running()) {
+            // Under Wine a program's first window needs Wine's desktop process, which Wine starts
+            // for it on the case's display. Once in a few hundred cases the program has reported
+            // at once that it cannot open a window: such a start is made once more, and a program
+            // that cannot open its window fails the second start too.
+            if (host().wineWindows && !startedAgain_ &&
+                standardError().find("cannot open a window") != std::string::npos) {
+                std::fprintf(stderr, "Wine did not give the program a window; it is started once more. It said:\n%s",
+                             standardError().c_str());
+                startedAgain_ = true;
+                start();
+                continue;
+            }
             return false;
         }
         std::this_thread::sleep_for(PollInterval);

@@ -33,6 +33,9 @@ struct Host {
     // Whether the window is one of Wine's, which may draw into a child window of its own and tells
     // the program that the pointer moved when the window moves under it.
     bool wineWindows;
+    // Waits, before a program starts on `display`, until what an earlier case left on the host has
+    // gone (under Wine, the desktop process of that case's display); null where nothing is left.
+    void (*settle)(const std::string &display);
 };
 const Host &host();
 
@@ -142,6 +145,11 @@ class Program
     void windowSize(int &width, int &height) const;
 
   private:
+    void start();
+
+    std::vector<std::string> command_;
+    std::vector<std::string> environment_;
+    bool startedAgain_ = false;
     Display *display_ = nullptr;
     Window window_ = 0;
     // Where screenshots are taken into, kept while the window keeps its size.
