@@ -2,6 +2,7 @@
 // suite makes once per run, on a bare display (Wine frames nothing there, and takes the focus when
 // it is offered).
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -12,37 +13,52 @@ namespace e2e
 {
 namespace
 {
-// The value of variable `name` in an environment whose every entry follows a null.
-std::string variable(const std::string &environment, const std::string &name)
+// A process's state and start (clock ticks since boot), from its stat line; '?' for one that has gone.
+struct ProcessStat {
+    char state = '?';
+    unsigned long long started = 0;
+};
+
+ProcessStat processStat(const std::string &folder)
 {
-    const std::string key = '\0' + name + '=';
-    const std::size_t at = environment.find(key);
-    if (at == std::string::npos) {
+    const std::string stat = readFile(folder + "/stat");
+    // The fields after the command's name, which is in parentheses and may hold anything.
+    const std::size_t end = stat.rfind(") ");
+    if (end == std::string::npos) {
         return {};
     }
-    const std::size_t start = at + key.size();
-    return environment.substr(start, environment.find('\0', start) - start);
+    std::istringstream fields(stat.substr(end + 2));
+    ProcessStat result;
+    fields >> result.state;
+    std::string skipped;
+    for (int field = 4; field < 22; ++field) { // state is field 3 of the line, the start field 22
+        fields >> skipped;
+    }
+    fields >> result.started;
+    return fields ? result : ProcessStat{};
 }
 
-// Whether Wine's desktop runs for this prefix on a display other than `display`, in a process that
-// is not yet a zombie.
-bool desktopRunsElsewhere(const std::string &display)
+// Whether Wine's desktop of this prefix runs in a process that an earlier case started: one that
+// began before this test process and is not yet a zombie.
+bool earlierDesktopRuns()
 {
+    const ProcessStat self = processStat("/proc/self");
+    const std::string prefix = "WINEPREFIX=" VOSTRELIN_WINEPREFIX;
     std::error_code error;
     for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string folder = entry.path().string();
-        const std::string stat = readFile(folder + "/stat");
-        const std::size_t end = stat.rfind(") ");
-        if (end == std::string::npos || stat.compare(end + 2, 1, "Z") == 0) {
-            continue;
-        }
         const std::string commandLine = readFile(folder + "/cmdline");
         if (!commandLine.substr(0, commandLine.find('\0')).ends_with("explorer.exe")) {
             continue;
         }
+        const ProcessStat stat = processStat(folder);
+        if (stat.state == '?' || stat.state == 'Z' || stat.started > self.started) {
+            continue;
+        }
+        // Every entry of an environment ends with a null: one put before the first makes every
+        // entry follow one.
         const std::string environment = '\0' + readFile(folder + "/environ");
-        if (variable(environment, "WINEPREFIX") == VOSTRELIN_WINEPREFIX &&
-            variable(environment, "DISPLAY") != display) {
+        if (environment.find('\0' + prefix + '\0') != std::string::npos) {
             return true;
         }
     }
@@ -50,12 +66,13 @@ bool desktopRunsElsewhere(const std::string &display)
 }
 
 // Wine's desktop process belongs to the display of the program that started it, and ends once
-// that display has gone. A program that starts on the next case's display while the last case's
-// is still ending may find Wine's desktop going away under its first window.
-void waitForEarlierDesktops(const std::string &display)
+// that display has gone. A program that starts on the next case's display (often under the same
+// display number) while the last case's is still ending may find Wine's desktop going away under
+// its first window.
+void waitForEarlierDesktops()
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (desktopRunsElsewhere(display) && std::chrono::steady_clock::now() < deadline) {
+    while (earlierDesktopRuns() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(PollInterval);
     }
 }

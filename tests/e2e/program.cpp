@@ -140,7 +140,7 @@ Program::Program(std::vector<std::string> command, std::vector<std::string> envi
     stdoutPath_ = temporaryPath("stdout");
     stderrPath_ = temporaryPath("stderr");
     if (host().settle != nullptr) {
-        host().settle(displayName);
+        host().settle();
     }
     start();
     display_ = XOpenDisplay(displayName.c_str());

@@ -33,9 +33,9 @@ struct Host {
     // Whether the window is one of Wine's, which may draw into a child window of its own and tells
     // the program that the pointer moved when the window moves under it.
     bool wineWindows;
-    // Waits, before a program starts on `display`, until what an earlier case left on the host has
-    // gone (under Wine, the desktop process of that case's display); null where nothing is left.
-    void (*settle)(const std::string &display);
+    // Waits, before a program starts, until what an earlier case left on the host has gone (under
+    // Wine, the desktop process of that case's display); null where nothing is left.
+    void (*settle)();
 };
 const Host &host();
 
