@@ -10,6 +10,7 @@ import { dirname, join, resolve } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
 
 import { StartTimeout, WaitTimeout, launchBrowser, siteFolder, useSessions } from './support/browser.mjs';
 import { Shot, selectedRow, showsEmptyPlayArea, showsMenu } from './support/canvas.mjs';
@@ -19,9 +20,10 @@ import { serveSite } from './support/site_server.mjs';
 const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const Worker = 'service-worker.js';
 
-// The files that the service worker keeps: every file of the site but itself, and the folder's
-// address, which serves the page.
-const keptFiles = (folder) => ['', ...readdirSync(folder).filter((f) => f !== Worker)].sort();
+// The files that the service worker keeps: every file of the site but itself and the manifest's
+// screenshots, which only an install dialog shows, and the folder's address, which serves the page.
+const keptFiles = (folder) =>
+  ['', ...readdirSync(folder).filter((f) => f !== Worker && !/^screenshot-.*\.png$/.test(f))].sort();
 
 // The caches of the page's origin, and the files in each, relative to `url`.
 async function cachesOf(page, url) {
@@ -314,9 +316,37 @@ describe('the page without a service worker', () => {
   }
 });
 
+// What a launcher may do with an icon that it masks to a shape of its own, the maskable icon and
+// the apple-touch-icon: cut away everything outside the circle of 80 % of the icon's width at its
+// centre. Such an icon is opaque to its corners, shows only its background outside that circle (in
+// bands across it whole: the play area, the status strip) and its artwork inside. The problems
+// found, none when it is so.
+function launcherIconProblems(png) {
+  const { width, height, data } = PNG.sync.read(png);
+  const radius = 0.4 * width;
+  const pixel = (x, y) => data.readUInt32BE((y * width + x) * 4);
+  let artwork = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      if (data[(y * width + x) * 4 + 3] !== 255) {
+        return [`not opaque at (${x}, ${y})`];
+      }
+      const background = pixel(x, y) === pixel(0, y);
+      if (Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > radius) {
+        if (!background) {
+          return [`artwork outside the safe zone at (${x}, ${y})`];
+        }
+      } else if (!background) {
+        ++artwork;
+      }
+    }
+  }
+  return artwork > 0.01 * width * height ? [] : [`only ${artwork} pixels of artwork`];
+}
+
 describe('the page as an app', () => {
   // Chromium offers to install only from a profile of its own: an incognito context never qualifies.
-  test('Chromium finds it installable, from its manifest and the icons that the build renders', async () => {
+  test('Chromium finds it installable, from its manifest, icons and screenshots', async () => {
     const site = await serveSite(siteFolder());
     const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
     const context = await chromium.launchPersistentContext(profile, {
@@ -337,25 +367,79 @@ describe('the page as an app', () => {
       }
       assert.deepEqual(errors, [], 'installability errors');
 
-      const { url, data } = await cdp.send('Page.getAppManifest');
+      const { url, data, errors: manifestErrors } = await cdp.send('Page.getAppManifest');
       assert.equal(url, `${site.url}manifest.webmanifest`);
+      assert.deepEqual(manifestErrors, [], 'what Chromium found wrong in the manifest');
       const manifest = JSON.parse(data);
       assert.equal(manifest.name, 'Vostrelin Game Collection I');
       assert.ok(manifest.short_name && manifest.short_name.length <= 12, `short name ${manifest.short_name}`);
       assert.ok(['standalone', 'fullscreen'].includes(manifest.display), `display ${manifest.display}`);
       assert.equal(manifest.background_color, '#000000');
       assert.equal(manifest.theme_color, '#000000');
+      assert.equal(manifest.lang, 'en');
+      assert.deepEqual(manifest.categories, ['games']);
       // Relative to the folder, so that the page installs from whatever path a server gives it.
       for (const key of ['start_url', 'scope']) {
         assert.equal(new URL(manifest[key], url).href, site.url, key);
       }
-      const icons = Object.fromEntries(manifest.icons.map((icon) => [icon.sizes, icon]));
-      assert.equal(icons.any?.type, 'image/svg+xml');
-      for (const size of [192, 512]) {
-        const icon = icons[`${size}x${size}`];
-        assert.equal(icon?.type, 'image/png', `the ${size} px icon`);
-        const png = readFileSync(join(siteFolder(), icon.src));
-        assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], `${icon.src} is not ${size} px`);
+
+      // Each icon says what it is for: the plain ones as PNGs of the two sizes that browsers ask for
+      // and as SVG; one to be masked, as large as the largest plain one.
+      assert.ok(manifest.icons.every((icon) => icon.purpose), 'an icon without a purpose');
+      const sizesFor = (purpose) =>
+        manifest.icons.filter((icon) => icon.purpose.split(' ').includes(purpose)).map((icon) => icon.sizes).sort();
+      assert.deepEqual(sizesFor('any'), ['192x192', '512x512', 'any']);
+      assert.deepEqual(sizesFor('maskable'), ['512x512']);
+      // A narrow screenshot for phones and a wide one for larger screens, each with its words.
+      const factors = manifest.screenshots.map((shot) => shot.form_factor).sort();
+      assert.deepEqual(factors, ['narrow', 'wide']);
+      for (const shot of manifest.screenshots) {
+        const [width, height] = shot.sizes.split('x').map(Number);
+        assert.equal(shot.form_factor, height > width ? 'narrow' : 'wide', `${shot.src} is ${shot.sizes}`);
+        assert.ok(shot.label, `${shot.src} has no label`);
+      }
+
+      // Every picture that the manifest and the page name loads from the site as an image of the
+      // type and the size they say (the apple-touch-icon's size is the one iOS asks for).
+      const appleIcon = await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]')?.href);
+      assert.ok(appleIcon, 'the page links no apple-touch-icon');
+      const pictures = [
+        ...manifest.icons,
+        ...manifest.screenshots,
+        { src: appleIcon, type: 'image/png', sizes: '180x180' },
+      ].map((picture) => ({ ...picture, src: new URL(picture.src, url).href }));
+      const loaded = await page.evaluate(
+        (sources) =>
+          Promise.all(
+            sources.map(async (src) => {
+              const response = await fetch(src);
+              const image = new Image();
+              image.src = src;
+              try {
+                await image.decode();
+              } catch (error) {
+                return { status: response.status, error: String(error) };
+              }
+              const type = response.headers.get('Content-Type');
+              return { status: response.status, type, sizes: `${image.naturalWidth}x${image.naturalHeight}` };
+            }),
+          ),
+        pictures.map((picture) => picture.src),
+      );
+      for (const [i, picture] of pictures.entries()) {
+        const got = loaded[i];
+        assert.equal(got.status, 200, picture.src);
+        assert.equal(got.error, undefined, picture.src);
+        assert.equal(got.type, picture.type, picture.src);
+        if (picture.sizes !== 'any') {
+          assert.equal(got.sizes, picture.sizes, picture.src);
+        }
+      }
+
+      const masked = [...manifest.icons.filter((icon) => icon.purpose === 'maskable').map((icon) => icon.src), appleIcon];
+      for (const src of masked) {
+        const file = join(siteFolder(), new URL(src, url).pathname.slice(new URL(site.url).pathname.length));
+        assert.deepEqual(launcherIconProblems(readFileSync(file)), [], src);
       }
     } finally {
       await context.close();
