@@ -1,6 +1,8 @@
 # Writes the page's service worker, SITE/service-worker.js, from TEMPLATE: the list of the files in
 # SITE and a digest of their names and contents, which names the worker's cache. Any change to any
-# file of the page makes a new digest, and so a new cache that replaces the old one whole.
+# file of the page makes a new digest, and so a new cache that replaces the old one whole. The
+# manifest's screenshots (screenshot-*.png) are left out of both: the page never shows them, and only
+# an install dialog, online, does.
 # Run with cmake -P after every other file of the page is in place (the build does; so can a test,
 # on a copy of the page).
 foreach(variable SITE TEMPLATE)
@@ -12,6 +14,7 @@ endforeach()
 set(worker service-worker.js)
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files ${worker})
+list(FILTER files EXCLUDE REGEX "^screenshot-.*[.]png$")
 list(SORT files)
 set(summary "")
 set(VOSTRELIN_SITE_FILES "'./'")

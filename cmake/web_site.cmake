@@ -1,7 +1,7 @@
 # The page, in site/: index.html with its script page.js, the program as vostrelin.js and
-# vostrelin.wasm, the web app manifest with the icon as SVG and as PNGs rendered from it, the
-# copyright notices, and the service worker that keeps all of them for offline play, its cache named
-# after a digest of them.
+# vostrelin.wasm, the web app manifest with the icon as SVG and as PNGs rendered from it (plain and
+# maskable) and its two screenshots, the copyright notices, and the service worker that keeps the
+# page's files for offline play, its cache named after a digest of them.
 # Nothing is fetched at run time from anywhere but this folder.
 set(VOSTRELIN_SITE ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${VOSTRELIN_SITE})
@@ -55,16 +55,28 @@ site_copy(packaging/vostrelin.svg vostrelin.svg)
 # The embedded font's licence asks for its notice to travel with every copy.
 site_copy(packaging/copyright copyright.txt)
 
-# The home screen's icons: the sizes that browsers ask of an installable page.
-foreach(size 192 512)
+# SVG (from the source tree) rendered into the page as NAME, SIZE x SIZE pixels.
+function(site_render svg size name)
   add_custom_command(
-    OUTPUT ${VOSTRELIN_SITE}/icon-${size}.png
-    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${VOSTRELIN_SITE}/icon-${size}.png
-            ${PROJECT_SOURCE_DIR}/packaging/vostrelin.svg
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/vostrelin.svg
-    COMMENT "Rendering the page's ${size} x ${size} icon")
-  list(APPEND site_files ${VOSTRELIN_SITE}/icon-${size}.png)
-endforeach()
+    OUTPUT ${VOSTRELIN_SITE}/${name}
+    COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${VOSTRELIN_SITE}/${name}
+            ${PROJECT_SOURCE_DIR}/${svg}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${svg}
+    COMMENT "Rendering the page's ${name}")
+  set(site_files ${site_files} ${VOSTRELIN_SITE}/${name} PARENT_SCOPE)
+endfunction()
+# The home screen's icons: the sizes that browsers ask of an installable page; the same artwork
+# inside the safe zone of a full square, for launchers that mask the icon to a shape of their own
+# (the apple-touch-icon too, as iOS rounds its corners and puts black behind what is transparent).
+site_render(packaging/vostrelin.svg 192 icon-192.png)
+site_render(packaging/vostrelin.svg 512 icon-512.png)
+site_render(packaging/web/icon-maskable.svg 512 icon-maskable-512.png)
+site_render(packaging/web/icon-maskable.svg 180 apple-touch-icon.png)
+# The pictures that an install dialog or a store shows: the phone pictures that the web tests take
+# for the README (tests/web/touch.test.mjs). The service worker does not keep them
+# (web_service_worker.cmake): the page never shows them.
+site_copy(docs/images/phone-portrait.png screenshot-portrait.png)
+site_copy(docs/images/phone-landscape.png screenshot-landscape.png)
 
 add_custom_command(
   OUTPUT ${VOSTRELIN_SITE}/service-worker.js

@@ -20,15 +20,20 @@ const ContentTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// The file under `root` (or among `extra`) that a request path names, or null when it names none.
-function fileFor(root, extra, path) {
+// The file that a request path names: under `root` (or among `extra`) when the path is in
+// SiteFolder, under another folder when it is in that folder's path among `others`; null when it
+// names none.
+function fileFor(root, extra, others, path) {
   if (!path.startsWith(SiteFolder)) {
-    return null;
+    const other = Object.keys(others).find((prefix) => path.startsWith(prefix));
+    return other === undefined ? null : fileIn(others[other], decodeURIComponent(path.slice(other.length)));
   }
-  let relative = decodeURIComponent(path.slice(SiteFolder.length));
-  if (Object.hasOwn(extra, relative)) {
-    return extra[relative];
-  }
+  const relative = decodeURIComponent(path.slice(SiteFolder.length));
+  return Object.hasOwn(extra, relative) ? extra[relative] : fileIn(root, relative);
+}
+
+// The file `relative` names in the folder `root`, its index.html for a folder's address.
+function fileIn(root, relative) {
   if (relative === '' || relative.endsWith('/')) {
     relative += 'index.html';
   }
@@ -44,13 +49,15 @@ function fileFor(root, extra, path) {
 }
 
 // Serves `root` at http://127.0.0.1:<port>/arcade/vostrelin/, and beside its files those of
-// `extra` ({ name: path }: the benchmark's bare page). Resolves to { url, requests, close }: `url` is
-// the site's folder, `requests` the list of { method, path, status } served so far.
-export async function serveSite(root, extra = {}) {
+// `extra` ({ name: path }: the benchmark's bare page); on the same origin, each folder of `others`
+// at its own path ({ '/other/path/': folder }: another build of the site). Resolves to
+// { url, origin, requests, close }: `url` is the site's folder, `requests` the list of
+// { method, path, status } served so far.
+export async function serveSite(root, extra = {}, others = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = request.method === 'GET' || request.method === 'HEAD' ? fileFor(root, extra, path) : null;
+    const file = request.method === 'GET' || request.method === 'HEAD' ? fileFor(root, extra, others, path) : null;
     const status = file ? 200 : 404;
     requests.push({ method: request.method, path, status });
     if (!file) {
