@@ -8,8 +8,8 @@ set -eu
 # pictures, dpkg-dev and file for the Debian package step, lintian, appstream, desktop-file-utils and
 # mandoc for the checks of the package and of its metadata, desktop entry and manual page,
 # clang-format for the format check, strace for the check that nothing is opened, valgrind for the
-# memory check, debootstrap for the Debian 13 root that the tests build with Debian 13's tools
-# (tools/debian13-root.sh).
+# memory check, debootstrap for the Debian roots in which the tests build with another Debian's
+# packages (tools/debian-root.sh: Debian 13's tools, and unstable's raylib).
 # --web adds emscripten and the JavaScript parser its emcc needs, and rsvg-convert (librsvg2-bin),
 # which renders the page's icons, for tools/build-web.sh.
 # --windows adds the MinGW-w64 cross compiler and rsvg-convert (the icon) for tools/build-windows.sh;
@@ -19,16 +19,24 @@ set -eu
 # with --tests also diffoscope (its report of a difference between two releases) and faketime (the
 # second release built at a shifted clock) for the release's reproducibility test.
 # --unit adds GoogleTest alone, for the unit tests without the other suites (the Debian 13 root of
-# tools/debian13-root.sh builds them).
+# tools/debian-root.sh builds them).
+# --e2e adds what the desktop end-to-end tests alone need (GoogleTest, Xvfb, Openbox, the X11, XTEST
+# and Xext headers, zlib, strace, valgrind), without the other suites' tools.
+# --raylib adds raylib's development package, which the build then uses instead of its bundled
+# backend, with Mesa's OpenGL drivers that raylib draws through (Debian packages raylib from its
+# unstable suite on: the unstable root of tools/debian-root.sh installs it with --e2e to play it).
 # --lint adds clang-tidy for tools/lint.sh; --fuzz adds clang with its libFuzzer runtime for fuzz/;
 # --bench adds what bench/run.sh needs (Google Benchmark, valgrind for the instruction counts, Xvfb
 # and xdotool for the program's runs, perf to find where time goes).
 windows_packages="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 librsvg2-bin"
 packages="g++ cmake ninja-build pkg-config libsdl2-dev libstb-dev libpixman-1-dev fonts-dejavu-core python3-fonttools"
+e2e_packages="libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev strace valgrind"
 for option in "$@"; do
     case "$option" in
-    --tests) packages="$packages debootstrap libgtest-dev xvfb openbox libx11-dev libxtst-dev libxext-dev zlib1g-dev dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format strace valgrind" ;;
+    --tests) packages="$packages debootstrap $e2e_packages dpkg-dev file lintian appstream desktop-file-utils mandoc clang-format" ;;
     --unit) packages="$packages libgtest-dev" ;;
+    --e2e) packages="$packages $e2e_packages" ;;
+    --raylib) packages="$packages libraylib-dev libgl1-mesa-dri" ;;
     --web) packages="$packages emscripten node-acorn librsvg2-bin python3" ;;
     --windows) packages="$packages $windows_packages" ;;
     --release) packages="$packages git dpkg-dev file emscripten node-acorn librsvg2-bin python3 $windows_packages" ;;
@@ -36,7 +44,7 @@ for option in "$@"; do
     --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     --bench) packages="$packages libbenchmark-dev valgrind xvfb xdotool linux-perf python3" ;;
     *)
-        echo "usage: $0 [--tests] [--unit] [--web] [--windows] [--release] [--lint] [--fuzz] [--bench]" >&2
+        echo "usage: $0 [--tests] [--unit] [--e2e] [--raylib] [--web] [--windows] [--release] [--lint] [--fuzz] [--bench]" >&2
         exit 2
         ;;
     esac

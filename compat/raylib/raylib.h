@@ -341,8 +341,8 @@ void DrawCircleV(Vector2 center, float radius, Color color);
 void DrawFPS(int posX, int posY);
 
 // Text and fonts
-GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, int *codepoints, int codepointCount,
-                        int type, int *glyphCount);
+GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, const int *codepoints,
+                        int codepointCount, int type, int *glyphCount);
 Image GenImageFontAtlas(const GlyphInfo *glyphs, Rectangle **glyphRecs, int glyphCount, int fontSize, int padding,
                         int packMethod);
 Texture2D LoadTextureFromImage(Image image);

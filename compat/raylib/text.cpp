@@ -83,10 +83,8 @@ int bytesPerPixel(int format)
 
 } // namespace compat
 
-// raylib declares `codepoints` non-const; the definition keeps its signature.
-// NOLINTNEXTLINE(readability-non-const-parameter)
-GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, int *codepoints, int codepointCount,
-                        int type, int *glyphCount)
+GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSize, const int *codepoints,
+                        int codepointCount, int type, int *glyphCount)
 {
     if (glyphCount != nullptr) {
         *glyphCount = 0;

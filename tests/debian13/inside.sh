@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs inside the Debian 13 root (tools/debian13-root.sh run), in the source tree, with the build
+# Runs inside the Debian 13 root (tools/debian-root.sh debian13 run), in the source tree, with the build
 # folder at /vostrelin/build:
 #   web    the page, built with Debian 13's emscripten by the project's own script, into
 #          /vostrelin/build/web/site (tests/web/build_site.cmake checks that it holds the page);

@@ -59,12 +59,21 @@ void Program::keyUp(const char *keysym)
     XSync(display_, False);
 }
 
+namespace
+{
+// A key or button is held down across a few frames, as a person's press is: raylib reads the input
+// once a frame (about 60 a second on Mesa's software OpenGL), and a press let go again before the
+// program's next reading would never be seen there. The bundled backend counts even a press that
+// ends between two frames.
+constexpr auto PressTime = 50ms;
+} // namespace
+
 // Presses are spaced as a person's are: a release followed within 2 ms by a press of the same key
 // reads as the keyboard's auto-repeat.
 void Program::tap(const char *keysym)
 {
     keyDown(keysym);
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(PressTime);
     keyUp(keysym);
     std::this_thread::sleep_for(10ms);
 }
@@ -82,6 +91,8 @@ void Program::movePointer(int x, int y)
 void Program::click()
 {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(PressTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
 }
