@@ -90,6 +90,21 @@ TEST_P(HostileSizes, KeepTheCanvasLetterboxedAndThePointerMapped)
 INSTANTIATE_TEST_SUITE_P(Extremes, HostileSizes,
                          testing::Values(SizeCase{512, 544}, SizeCase{3000, 3000}, SizeCase{3000, 600}), sizeName);
 
+// A key or a button let go again before the program's next frame began still counts as a press: a
+// quick tap is never lost, whatever the frame rate.
+TEST_F(Hostile, AKeyOrAClickLetGoBeforeTheNextFrameStillCounts)
+{
+    program.tapAtOnce("Down");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 1; })) << "a quick Down was lost";
+    program.tapAtOnce("Down");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; })) << "a quick Down was lost";
+    // The pointer over row 2's name (canvas y 200; the window shows the canvas at scale 1.5), then a
+    // quick click there starts Pills & Viruses.
+    program.movePointer(384, 300);
+    program.clickAtOnce();
+    EXPECT_TRUE(program.waitFor(showsEmptyPlayArea)) << "a quick click was lost";
+}
+
 // Cases about the Linux program's process (signals, strace): a suite whose name ends in "OnLinux",
 // which the Windows program's suite leaves out.
 using HostileOnLinux = Hostile;

@@ -78,6 +78,16 @@ void Program::tap(const char *keysym)
     std::this_thread::sleep_for(10ms);
 }
 
+// A press let go again at once, long before the program's next frame: the backend counts it all the
+// same, so that no quick tap is lost (a program that reads its input once a frame would miss it).
+void Program::tapAtOnce(const char *keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void Program::movePointer(int x, int y)
 {
     int rootX = 0;
@@ -93,6 +103,13 @@ void Program::click()
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
     std::this_thread::sleep_for(PressTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Program::clickAtOnce()
+{
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
 }

@@ -115,10 +115,13 @@ class Program
     void tap(const char *keysym);
     void keyDown(const char *keysym);
     void keyUp(const char *keysym);
+    // Down and up again at once, between two of the program's frames.
+    void tapAtOnce(const char *keysym);
 
     // Pointer position relative to the window's top-left corner.
     void movePointer(int x, int y);
     void click();
+    void clickAtOnce();
 
     void resize(int width, int height);
     // Asks the window to close, as a window manager's close button does.
