@@ -6,7 +6,9 @@
 In every Markdown file of the tree, each relative link (text, picture) must name a file or folder
 that exists and, with a #fragment, a heading of that Markdown file (its anchor as GitHub makes it);
 in every other file of the tree, each mention of a Markdown file with a fragment (README.md#run-it)
-must name a heading of it too. Build folders, node_modules and git's own files are not the tree's.
+must name a heading of it too. Build folders, node_modules and git's own files are not the tree's,
+and the files of tests/docs/ are not looked in for mentions: their cases name documents that do not
+exist.
 """
 import functools
 import os
@@ -87,6 +89,8 @@ def main():
                     target, _, fragment = link.partition("#")
                     resolved = os.path.normpath(os.path.join(os.path.dirname(path), target)) if target else path
                     check_target(resolved, target or name, fragment, f"{name}:{number}", problems)
+        elif name.startswith(os.path.join("tests", "docs", "")):
+            continue  # the checks' own cases mention documents that do not exist
         elif os.path.splitext(path)[1] in TEXT_SUFFIXES or os.path.basename(path) == "run":
             try:
                 with open(path, encoding="utf-8") as file:
