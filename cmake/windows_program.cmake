@@ -47,9 +47,9 @@ set(zip_readme ${windows_dir}/README.txt)
 add_custom_command(
   OUTPUT ${zip_readme}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
-          -DREADME=${PROJECT_SOURCE_DIR}/README.md -DVERSION=${PROJECT_VERSION} -DOUTPUT=${zip_readme}
+          -DKEYS_TABLE=${PROJECT_SOURCE_DIR}/packaging/keys.tsv -DVERSION=${PROJECT_VERSION} -DOUTPUT=${zip_readme}
           -P ${PROJECT_SOURCE_DIR}/packaging/windows/readme.cmake
-  DEPENDS packaging/windows/README.txt.in README.md packaging/windows/readme.cmake packaging/keys_table.cmake
+  DEPENDS packaging/windows/README.txt.in packaging/keys.tsv packaging/windows/readme.cmake packaging/keys_table.cmake
   COMMENT "Writing the zip's README")
 set(runtime_notices /usr/share/doc/mingw-w64-common/copyright /usr/share/doc/gcc-mingw-w64-base/copyright)
 foreach(notice ${runtime_notices})

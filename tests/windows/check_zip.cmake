@@ -1,9 +1,9 @@
 cmake_minimum_required(VERSION 3.22)
 # The zip that a Windows user unzips: one folder, vostrelin-<version>-windows-x86_64, holding the
 # program as built, the licence, the copyright notices and the README with every row of the
-# project's keys table.
-#   cmake -DZIP=<zip> -DPROGRAM=<vostrelin.exe> -DREADME=<README.md> -DWORK=<scratch folder> -P check_zip.cmake
-foreach(variable ZIP PROGRAM README WORK)
+# collection's table of keys (packaging/keys.tsv).
+#   cmake -DZIP=<zip> -DPROGRAM=<vostrelin.exe> -DKEYS_TABLE=<keys.tsv> -DWORK=<scratch folder> -P check_zip.cmake
+foreach(variable ZIP PROGRAM KEYS_TABLE WORK)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_zip.cmake needs -D${variable}=...")
   endif()
@@ -33,10 +33,10 @@ if(differs)
   message(FATAL_ERROR "the zip's vostrelin.exe is not the program as built")
 endif()
 
-# The README names every place of the keys table, in Windows' line endings. (file(READ) drops
+# The README names every place of the table of keys, in Windows' line endings. (file(READ) drops
 # carriage returns, so they are counted in the bytes: in ASCII text a byte 0a is never misread.)
 include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/keys_table.cmake)
-vostrelin_keys_table("${README}" all_where all_keys)
+vostrelin_keys_table("${KEYS_TABLE}" all_where all_keys)
 file(READ ${WORK}/${folder}/README.txt bytes HEX)
 string(REGEX MATCHALL "0a" line_feeds "${bytes}")
 string(REGEX MATCHALL "0d0a" windows_ends "${bytes}")
