@@ -3,8 +3,9 @@
 // A platform does only what its platform must: it opens the window (or takes the page's canvas),
 // turns its events into the core's reports below, keeps time, waits out a frame, and puts the
 // pixels that the core hands it. What changed in a frame, and what to present, is decided by the
-// core (screen.cpp), once for every platform. desktop/ implements this over SDL2, web/ over the
-// browser. Nothing here is seen by the program.
+// core (screen.cpp), once for every platform. There are three: desktop/ over SDL2, web/ over the
+// browser's page (through emscripten), windows/ over Win32 itself. A platform sees only the types
+// of platform_types.h, none of the core's own, and nothing here is seen by the program.
 //
 // The order of one frame, driven by the core (core_frame.cpp): the program draws; the core
 // finishes the canvas and calls present() when there is something new to show; then waitUntil()
@@ -19,7 +20,7 @@
 // report takes effect for the frame that follows; the core keeps every rule of what it means.
 #pragma once
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
 
 namespace platform
 {

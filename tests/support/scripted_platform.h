@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
+#include "raylib.h"
 
 namespace scripted
 {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/platform.h"
 

@@ -11,7 +11,6 @@
 
 #include <pixman.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"

@@ -4,7 +4,6 @@
 // and Space do not scroll the page and every other key keeps working.
 #include <emscripten/html5.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/key_codes.h"
 #include "compat/raylib/web/web.h"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/key_names.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/scan_codes.h"

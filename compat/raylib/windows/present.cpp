@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/scale.h"

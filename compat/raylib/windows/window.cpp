@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/resources.h"
 #include "compat/raylib/windows/win32.h"
