@@ -139,10 +139,9 @@ bool windowReady();
 
 void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
-bool anyPadConnected();
-void releaseAll();    // the window lost the focus: nothing held, the pads at rest, no press
-void focusReturned(); // the window has the focus again
-void inputPolled();   // the platform's pollEvents has returned
+void releaseAll();      // the window lost the focus: nothing held, the pads at rest, no press
+void focusReturned();   // the window has the focus again
+void inputPolled();     // the platform's pollEvents has returned
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened
 

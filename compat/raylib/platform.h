@@ -9,8 +9,8 @@
 //
 // The order of one frame, driven by the core (core_frame.cpp): the program draws; the core
 // finishes the canvas and calls present() when there is something new to show; then waitUntil()
-// the frame's deadline; then readPads() or lookForPads(), and pollEvents() takes in what happened
-// meanwhile, for the next frame.
+// the frame's deadline; then readPads(), and pollEvents() takes in what happened meanwhile, for the
+// next frame.
 // Every call comes from the program's one thread.
 //
 // The reports below come on that thread too, but not only from pollEvents: from openWindow, and
@@ -43,12 +43,14 @@ void toggleBorderless();
 // Reports every event since the last call through the compat:: reports below.
 void pollEvents();
 
-// Pads, once per frame before pollEvents(), one or the other: while the core holds a pad in a slot
-// it calls readPads(), which reports the pads' changes and any pad that comes or goes (at once or
-// through pollEvents); while it holds none it calls only lookForPads(), which does no more than the
-// platform must to notice a pad plugged in, and reports it. A platform without pads does nothing.
+// Pads, once per frame before pollEvents(): reports the pads' changes and any pad that comes or
+// goes (at once or through pollEvents). With no pad plugged in it does no more than the platform
+// must to notice one: SDL's update then has no controller open to read and only looks for a device
+// added; Windows looks at one empty XInput slot about every quarter of a second; a page samples
+// nothing until the browser has announced a pad. No platform needs a second call for the frames
+// without a pad: each knows what it holds, and SDL's controller update is its joystick update,
+// which reads only the devices it has open. A platform without pads does nothing.
 void readPads();
-void lookForPads();
 
 // The byte order of the pixels that present() is handed.
 compat::PixelOrder pixelOrder();
@@ -119,7 +121,7 @@ void padAxisMoved(int pad, int axis, float value);
 // A pad button let go of so, that the platform then reports down with no report of it going up
 // between, was held all along and is down again without a press (as keyHeld makes a key): so a
 // platform that samples its pads reports them as they stand, focus or not. This lasts until the end
-// of the frame's poll (readPads or lookForPads, then pollEvents) that brings the focus back, or that
+// of the frame's poll (readPads, then pollEvents) that brings the focus back, or that
 // follows a return reported between two frames; after it, a button that was not reported down
 // again is up as any other, and its next going down is a press.
 void windowResized(int width, int height);

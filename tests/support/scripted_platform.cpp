@@ -17,9 +17,10 @@ struct Script {
     double lateness = 0;
     bool recording = true;
     std::vector<std::function<void()>> queued;
+    std::vector<std::function<void()>> padReports;
     std::vector<double> deadlines;
     std::vector<Presented> shown;
-    PadCalls pads;
+    int padReads = 0;
 };
 Script script;
 } // namespace
@@ -72,9 +73,14 @@ void advance(double seconds)
     script.now += seconds;
 }
 
-PadCalls padCalls()
+void queuePadReport(std::function<void()> report)
 {
-    return script.pads;
+    script.padReports.push_back(std::move(report));
+}
+
+int padReads()
+{
+    return script.padReads;
 }
 
 double clock()
@@ -145,12 +151,11 @@ void pollEvents()
 
 void readPads()
 {
-    ++scripted::script.pads.reads;
-}
-
-void lookForPads()
-{
-    ++scripted::script.pads.looks;
+    ++scripted::script.padReads;
+    for (const auto &report : scripted::script.padReports) {
+        report();
+    }
+    scripted::script.padReports.clear();
 }
 
 compat::PixelOrder pixelOrder()

@@ -35,12 +35,11 @@ void queuePictureLost();              // the window loses what it shows, at the 
 void setWakeLateness(double seconds); // how late each wait returns
 void advance(double seconds);         // time that a frame's work takes
 
-// How often the core asked for its pads since reset(): read (a pad held) or only looked for.
-struct PadCalls {
-    int reads = 0;
-    int looks = 0;
-};
-PadCalls padCalls();
+// Made at the next frame's read of the pads, before its poll, as a platform that samples its pads
+// (a browser, XInput) reports them.
+void queuePadReport(std::function<void()> report);
+// How often the core read its pads since reset().
+int padReads();
 
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order

@@ -83,9 +83,4 @@ void readPads()
 {
     web::samplePads();
 }
-
-void lookForPads()
-{
-    web::samplePads();
-}
 } // namespace platform

@@ -192,9 +192,4 @@ void readPads()
     win32::pollPads();
 }
 
-void lookForPads()
-{
-    win32::pollPads();
-}
-
 } // namespace platform
