@@ -18,6 +18,7 @@ struct Script {
     bool recording = true;
     std::vector<std::function<void()>> queued;
     std::vector<std::function<void()>> padReports;
+    std::function<void()> closed;
     std::vector<double> deadlines;
     std::vector<Presented> shown;
     int padReads = 0;
@@ -66,6 +67,11 @@ void queuePictureLost()
 void setWakeLateness(double seconds)
 {
     script.lateness = seconds;
+}
+
+void onClose(std::function<void()> closed)
+{
+    script.closed = std::move(closed);
 }
 
 void advance(double seconds)
@@ -135,7 +141,12 @@ const char *windowSystem()
     return "scripted platform";
 }
 
-void closeWindow() {}
+void closeWindow()
+{
+    if (scripted::script.closed) {
+        scripted::script.closed();
+    }
+}
 
 void setMinimumSize(int /*width*/, int /*height*/) {}
 

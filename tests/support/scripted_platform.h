@@ -31,9 +31,10 @@ void setPixelOrder(compat::PixelOrder order);
 void queueKey(int key, bool down);              // delivered by the next frame's poll
 void queueReport(std::function<void()> report); // any report of platform.h, made at the next poll
 void queueResize(int width, int height);
-void queuePictureLost();              // the window loses what it shows, at the next poll
-void setWakeLateness(double seconds); // how late each wait returns
-void advance(double seconds);         // time that a frame's work takes
+void queuePictureLost();                    // the window loses what it shows, at the next poll
+void setWakeLateness(double seconds);       // how late each wait returns
+void onClose(std::function<void()> closed); // called when the core closes the window
+void advance(double seconds);               // time that a frame's work takes
 
 // Made at the next frame's read of the pads, before its poll, as a platform that samples its pads
 // (a browser, XInput) reports them.
