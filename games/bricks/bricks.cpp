@@ -15,18 +15,13 @@ namespace
 // The field the ball moves in: below the black band, above the status strip.
 constexpr float FieldLeft = 0;
 constexpr float FieldRight = 512;
-constexpr float Ceiling = 128;
 constexpr float FieldBottom = 512;
 
-constexpr Rectangle PaddleStart{240, 496, 64, 12};
 constexpr float PaddleAcceleration = 10;
 constexpr float PaddleDeceleration = 8;
 constexpr float PaddleMaxSpeed = 180;
-constexpr float AimMinX = 212;
-constexpr float AimMaxX = 268;
 constexpr float AimStep = 1; // px per frame, not scaled by the frame time
 
-constexpr Rectangle BallRest{268, 487, 8, 8};
 constexpr float BaseBallSpeed = 300;
 constexpr float CeilingSpeedGain = 16;
 constexpr std::uint16_t StartLives = 3;
@@ -35,13 +30,6 @@ constexpr float HalfPi = 1.5707964f;
 constexpr float Pi = 3.1415927f;
 constexpr float ThirdPi = 1.0471976f;
 constexpr float FourThirdsPi = 4.1887903f;
-
-constexpr float WallLeft = 20;
-constexpr float WallTop = 256;
-constexpr float BrickPitchX = 34;
-constexpr float BrickPitchY = 14;
-constexpr float BrickWidth = 32;
-constexpr float BrickHeight = 12;
 
 constexpr std::uint32_t PaddlePoints = 1;
 constexpr std::uint32_t BrickPoints = 10;

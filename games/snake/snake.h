@@ -18,6 +18,8 @@ namespace snake
 inline constexpr std::size_t SnakeBoardSize = 32;
 inline constexpr std::size_t SnakeInteriorCells = 900;
 inline constexpr std::size_t SnakeTurnQueueSize = 3;
+inline constexpr int CellSize = 16;
+inline constexpr int ObstacleCount = 24; // laid out at random on the interior at every start
 
 // One byte per cell, of which only the low two bits are read.
 enum class SnakeCell : std::uint8_t {
@@ -32,6 +34,9 @@ struct CellPos {
     std::uint16_t x;
     std::uint16_t y;
 };
+
+// Where the snake waits for the first arrow key, one cell long.
+inline constexpr CellPos StartCell{16, 16};
 
 // (1, 0) right, (-1, 0) left, (0, 1) down, (0, -1) up.
 struct Heading {

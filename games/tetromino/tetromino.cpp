@@ -11,9 +11,7 @@ using namespace tetromino;
 
 namespace
 {
-constexpr std::int16_t SpawnX = 15; // well columns 4 to 7
-constexpr std::int16_t SpawnY = 4;  // box rows 2 and 3 on well rows 0 and 1
-constexpr float StartSpeed = 2.0f;  // rows per second
+constexpr float StartSpeed = 2.0f; // rows per second
 constexpr float SpeedGainPerRow = 0.01f;
 constexpr float SoftDropFactor = 4.0f;
 constexpr float RepeatPeriod = 0.25f; // seconds an arrow is held before it moves again
@@ -22,8 +20,8 @@ constexpr std::array<std::uint32_t, 5> PointsForRows{0, 1, 3, 5, 8};
 
 constexpr int WellPixelLeft = WellLeftColumn * CellSize;
 constexpr int WellPixelTop = WellTopRow * CellSize;
-constexpr float NextPieceX = 240;
-constexpr float NextPieceY = 16; // three cells above the spawn box, so the two never overlap
+constexpr float NextPieceX = NextBoxColumn * CellSize;
+constexpr float NextPieceY = NextBoxRow * CellSize;
 
 constexpr const char *StatusFormat = "Time: %.1f   Points: %i   Rows: %i";
 constexpr const char *HelpFormat = "Time: %.1f   Points: %i   Rows: %i\n[A] / [D]: Turn\n[Arrows]: Move\n[Space]: Drop";
@@ -297,8 +295,8 @@ void spawnPiece(TetrominoState &state)
     } else {
         state.piece = pieceTable[randomRange(state.random, 0, PieceCount)];
     }
-    state.x = SpawnX;
-    state.y = SpawnY;
+    state.x = SpawnColumn;
+    state.y = SpawnRow;
     state.rotation = 0;
     computeBounds(state);
     std::uint64_t k = 0;

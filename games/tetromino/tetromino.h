@@ -26,6 +26,15 @@ inline constexpr int PieceCount = 7;
 inline constexpr int RotationCount = 4;
 inline constexpr int BoxSize = 4;
 
+// Where a piece comes in: its box at canvas column 15, row 4, over well columns 4 to 7; every
+// piece's first rotation fills box rows 2 and 3 only, which lie on well rows 0 and 1.
+inline constexpr std::int16_t SpawnColumn = 15;
+inline constexpr std::int16_t SpawnRow = 4;
+// The preview of the next piece: its box from canvas cell (15, 1), three cells above the spawn
+// box, so that the two never overlap.
+inline constexpr int NextBoxColumn = 15;
+inline constexpr int NextBoxRow = 1;
+
 // One well row per mask, top row first; bit k is well column k, counted from the left.
 using Well = std::array<std::uint16_t, WellRows>;
 
