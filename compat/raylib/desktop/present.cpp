@@ -117,7 +117,7 @@ const CopyImages &imagesOf(CopyImages &images, const compat::PresentCopy &copy)
         images.width = copy.width;
         images.height = copy.height;
         // pixman takes a writable pointer but only reads a source image.
-        auto *bits = const_cast<compat::Pixel *>(copy.pixels); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        auto *bits = const_cast<compat::Pixel *>(copy.pixels);
         for (pixman_image_t *&image : images.images) {
             unref(image);
             image = pixman_image_create_bits(PIXMAN_a8r8g8b8, copy.width, copy.height, bits, copy.width * 4);

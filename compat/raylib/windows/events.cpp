@@ -127,11 +127,11 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         resized(wParam, lParam);
         return 0;
     case WM_GETMINMAXINFO:
-        limitSize(*reinterpret_cast<MINMAXINFO *>(lParam)); // NOLINT(performance-no-int-to-ptr)
+        limitSize(*reinterpret_cast<MINMAXINFO *>(lParam));
         return 0;
     case WM_DPICHANGED: {
         // Windows suggests the window's place on the new monitor's scale.
-        const RECT &suggested = *reinterpret_cast<const RECT *>(lParam); // NOLINT(performance-no-int-to-ptr)
+        const RECT &suggested = *reinterpret_cast<const RECT *>(lParam);
         SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

@@ -33,7 +33,7 @@ bool registerClass(HINSTANCE instance)
     windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = win32::windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW); // NOLINT(cppcoreguidelines-pro-type-cstyle-cast)
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VOSTRELIN_ICON_ID));
     windowClass.lpszClassName = ClassName;
     return RegisterClassExW(&windowClass) != 0;
