@@ -34,7 +34,8 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
 // page"); valid while the window is open.
 const char *windowSystem();
 // Closes the window and releases all that the platform holds, so that a later openWindow starts
-// exactly like the first.
+// exactly like the first. Also called when a failure ends the program (fatal.h), from wherever it
+// came: from inside present(), say, for a window surface that cannot be used.
 void closeWindow();
 void setMinimumSize(int width, int height);
 // Borderless fullscreen on and off; the new size comes back through compat::windowResized.
@@ -121,9 +122,9 @@ void padAxisMoved(int pad, int axis, float value);
 // A pad button let go of so, that the platform then reports down with no report of it going up
 // between, was held all along and is down again without a press (as keyHeld makes a key): so a
 // platform that samples its pads reports them as they stand, focus or not. This lasts until the end
-// of the frame's poll (readPads, then pollEvents) that brings the focus back, or that
-// follows a return reported between two frames; after it, a button that was not reported down
-// again is up as any other, and its next going down is a press.
+// of the frame's poll (readPads, then pollEvents) that brings the focus back, or that follows a
+// return reported between two frames; after it, a button that was not reported down again is up as
+// any other, and its next going down is a press.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.
