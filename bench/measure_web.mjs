@@ -24,7 +24,8 @@
 //
 // The site is served, Chromium started and the canvas read as the web end-to-end tests do it
 // (tests/web/support, with its npm packages in tests/web/node_modules: tools/install-packages.sh
-// --tests); Chromium is VOSTRELIN_CHROMIUM (default /usr/bin/chromium).
+// --tests); Chromium is VOSTRELIN_CHROMIUM (default /usr/bin/chromium), and the games' geometry,
+// which the build writes, VOSTRELIN_GAME_LAYOUT (bench/run.sh names build/bench/game-layout.json).
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { spawn } from 'node:child_process';
 import { loadavg, tmpdir } from 'node:os';

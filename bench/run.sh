@@ -34,7 +34,7 @@ wants() {
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSTRELIN_TESTS=OFF \
     -DVOSTRELIN_BENCH=ON -DVOSTRELIN_FORCE_COMPAT=ON >&2
-cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost >&2
+cmake --build "$build" -j1 --target vostrelin bare_sdl game_bench frame_cost game_layout_file >&2
 mkdir -p "$out"
 rm -f "$out/game_bench.json" "$out/callgrind.txt" "$out/program.json" "$out/web.json" "$out/windows.json"
 
@@ -76,7 +76,8 @@ if wants web; then
         echo "== the web page in headless Chromium ($rounds rounds of ${web_seconds} s)" >&2
         if ! "$source_dir/tools/build-web.sh" "$build/web" >"$out/web-build.log" 2>&1; then
             echo "== web: skipped, the page did not build (see $out/web-build.log)" >&2
-        elif ! node "$source_dir/bench/measure_web.mjs" "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
+        elif ! VOSTRELIN_GAME_LAYOUT="$build/game-layout.json" node "$source_dir/bench/measure_web.mjs" \
+            "$build/web/site" "$rounds" "$web_seconds" "$out/web.json"; then
             rm -f "$out/web.json"
             echo "== web: not measured (see the messages above)" >&2
         fi

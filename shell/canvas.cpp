@@ -55,7 +55,7 @@ void presentCanvas(const Canvas &canvas)
     EndDrawing();
 }
 
-void buildUiFont()
+bool buildUiFont()
 {
     Font font{};
     font.baseSize = FontBaseSize;
@@ -64,18 +64,24 @@ void buildUiFont()
                                FontGlyphCount, FONT_BITMAP, &glyphCount);
     if (font.glyphs == nullptr) {
         uiFont = GetFontDefault();
-        return;
+        return true;
     }
     font.glyphCount = glyphCount;
     font.glyphPadding = FontPadding;
     Image atlas = GenImageFontAtlas(font.glyphs, &font.recs, font.glyphCount, FontBaseSize, FontPadding, 0);
     font.texture = LoadTextureFromImage(atlas);
+    if (!IsTextureValid(font.texture)) {
+        UnloadImage(atlas);
+        UnloadFont(font);
+        return false;
+    }
     for (int i = 0; i < font.glyphCount; ++i) {
         UnloadImage(font.glyphs[i].image);
         font.glyphs[i].image = ImageFromImage(atlas, font.recs[i]);
     }
     UnloadImage(atlas);
     uiFont = font;
+    return true;
 }
 
 void unloadUiFont()

@@ -15,7 +15,8 @@ struct Canvas {
     RenderTexture2D target;
 };
 
-// Creates the canvas render texture with bilinear filtering; needs an open window.
+// Creates the canvas render texture with bilinear filtering; needs an open window. Whether it could
+// be made: IsRenderTextureValid(canvas.target).
 Canvas loadCanvas();
 void unloadCanvas(Canvas &canvas);
 
@@ -28,9 +29,11 @@ void pointMouseAtCanvas(Rectangle r);
 // Draws the finished canvas into the window with black bars around it.
 void presentCanvas(const Canvas &canvas);
 
-// The bitmap font of every text in the program, built from the font compiled into the program.
+// The bitmap font of every text in the program, built from the font compiled into the program; the
+// default font when that cannot be read. False when it was read but its atlas cannot be made into
+// a texture: no text could be drawn.
 extern Font uiFont;
-void buildUiFont();
+bool buildUiFont();
 void unloadUiFont();
 
 // Draws `text` (which may hold line breaks) horizontally centred on the canvas, its top at y.

@@ -167,6 +167,13 @@ void shutDown(Session &session)
     CloseWindow();
 }
 
+// One line naming what the start-up could not do, and the exit code of a program that could not start.
+int startUpFailed(const char *what)
+{
+    std::fprintf(stderr, "%s: cannot %s\n", WindowTitle, what);
+    return 1;
+}
+
 #ifdef __EMSCRIPTEN__
 // A page cannot block: the browser calls each frame, and the last one shuts down.
 void browserFrame(void *data)
@@ -186,17 +193,23 @@ int runShell(const GameTable &games)
     SetConfigFlags(FLAG_WINDOW_RESIZABLE | FLAG_MSAA_4X_HINT);
     InitWindow(WindowWidth, WindowHeight, WindowTitle);
     if (!IsWindowReady()) {
-        std::fputs("Vostrelin Game Collection I: cannot open a window (no display or no usable video driver)\n",
-                   stderr);
-        return 1;
+        return startUpFailed("open a window (no display or no usable video driver)");
     }
     SetWindowMinSize(CanvasWidth, CanvasHeight);
     SetExitKey(KEY_NULL);
     // Not on the stack: in a browser the frames run after this function has been left.
     static Session session;
     session = Session{&games, loadCanvas(), Shell{}};
+    if (!IsRenderTextureValid(session.canvas.target)) {
+        CloseWindow();
+        return startUpFailed("make the canvas (a render texture of 512 x 544 pixels)");
+    }
     input::reset();
-    buildUiFont();
+    if (!buildUiFont()) {
+        unloadCanvas(session.canvas);
+        CloseWindow();
+        return startUpFailed("make the font's atlas into a texture");
+    }
     SetTargetFPS(TargetFps);
 
 #ifdef __EMSCRIPTEN__

@@ -1,13 +1,14 @@
-// What the backend's modules share under raylib.h: pixels in memory, draw lists, texture slots, the
-// screen that the program draws outside texture mode and what a platform is handed to present, and
-// the core's internal calls between its modules. A platform sees it through platform.h, which also
-// lists what a platform reports back; the program never includes it.
+// What the backend's modules share under raylib.h: draw lists, texture slots, the screen that the
+// program draws outside texture mode, and the core's internal calls between its modules. A platform
+// sees none of it: platform.h gives it only what the core and a platform hand each other
+// (platform_types.h, which this header includes for the core); the program never includes it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "compat/raylib/platform_types.h"
 #include "raylib.h"
 
 // Two frames' drawing calls compare as values.
@@ -26,75 +27,6 @@ constexpr bool operator==(Rectangle a, Rectangle b)
 
 namespace compat
 {
-
-// ---- pictures in memory
-
-// One pixel as 0xAARRGGBB: in memory on a little-endian machine the bytes are B, G, R, A. Pictures
-// in memory are kept so; what a platform is handed to present comes in the byte order it asks for.
-using Pixel = std::uint32_t;
-
-constexpr Pixel pixelOf(Color c)
-{
-    return Pixel{c.a} << 24 | Pixel{c.r} << 16 | Pixel{c.g} << 8 | Pixel{c.b};
-}
-
-// The byte order of a presented pixel in memory: B, G, R, A (X11 and SDL window surfaces, pixman's
-// a8r8g8b8, Windows' DIBs) or R, G, B, A (a browser's ImageData).
-enum class PixelOrder { Bgra, Rgba };
-
-// A view of rows of pixels, top row first. `pitch` is in pixels. Drawing touches only the rows in
-// [clipFirst, clipEnd), so that a few rows of a picture can be drawn again on their own.
-struct Surface {
-    Pixel *pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-    int clipFirst = 0;
-    int clipEnd = 1 << 30;
-    [[nodiscard]] int firstRow() const
-    {
-        return clipFirst > 0 ? clipFirst : 0;
-    }
-    [[nodiscard]] int endRow() const
-    {
-        return clipEnd < height ? clipEnd : height;
-    }
-};
-
-// Rows [first, end) of a picture.
-struct RowRange {
-    int first = 0;
-    int end = 0;
-    [[nodiscard]] bool empty() const
-    {
-        return end <= first;
-    }
-};
-
-// The rows changed since a platform last presented a picture, as a few bands in order: a moving
-// ball and a status line that counts time are two short bands, not everything between them. Bands
-// closer than MergeGap rows are one, and a fifth band joins the nearest pair, so a frame that
-// changes everything costs no more than one band.
-struct RowBands {
-    static constexpr int MaxBands = 4;
-    static constexpr int MergeGap = 8;
-    std::array<RowRange, MaxBands> bands{};
-    int count = 0;
-    [[nodiscard]] bool empty() const
-    {
-        return count == 0;
-    }
-    [[nodiscard]] const RowRange *begin() const
-    {
-        return bands.data();
-    }
-    [[nodiscard]] const RowRange *end() const
-    {
-        return bands.data() + count;
-    }
-    void add(int from, int to);
-    void add(const RowBands &other);
-};
 
 // ---- draw lists: what the program drew into a render target this frame
 
@@ -173,8 +105,6 @@ void resetDrawing(); // the window closed: no target is open
 
 // ---- what is shown in the window: the program clears it and copies its canvas into it
 
-constexpr int MaxScreenCopies = 4;
-
 struct ScreenCopy {
     unsigned texture = 0;
     Rectangle source{}; // in texels; a negative height shows a render target upright
@@ -191,34 +121,6 @@ void startScreen(); // a frame starts: the screen keeps its colour, its copies a
 void presentScreen();
 void resetScreen(); // the window closed: nothing is shown
 
-// ---- what a platform is handed to present (platform.h)
-
-// One copy into the window, ready to put: its source picture whole, tinted and in the platform's
-// byte order, top row first; which part of it goes where; and which of its rows changed since the
-// last present.
-struct PresentCopy {
-    const Pixel *pixels = nullptr;
-    int width = 0; // of the whole picture
-    int height = 0;
-    bool bilinear = false; // scaled with bilinear filtering, or by the nearest texel
-    Rectangle source{};    // in texels, width and height positive
-    Rectangle dest{};      // in window pixels
-    bool flipX = false;    // shown mirrored; a mirrored copy is only ever presented whole
-    bool flipY = false;
-    RowBands rows; // source rows to put again: every row when the presentation is whole
-    // For each band of `rows`, the source columns [first, end) whose pixels differ from the last
-    // present (every column when the presentation is whole; none when only the digest of the band's
-    // calls changed), so that a platform may put only those.
-    std::array<RowRange, RowBands::MaxBands> columns{};
-};
-
-struct Presentation {
-    bool whole = false; // clear the window to `clear` and put every copy in full
-    Color clear{};
-    int copyCount = 0;
-    std::array<PresentCopy, MaxScreenCopies> copies{};
-};
-
 // The window rows [first, end) whose bilinear samples reach source rows [first, end) of an
 // unmirrored copy, one row of margin either side; not clipped to the window.
 RowRange windowRowsOf(const PresentCopy &copy, RowRange sourceRows);
@@ -229,24 +131,17 @@ RowRange windowColumnsOf(const PresentCopy &copy, RowRange sourceColumns);
 
 constexpr int KeyCount = 512;
 constexpr int ButtonCount = 3;
-// Pads: as many as raylib numbers, with every GAMEPAD_BUTTON_ and GAMEPAD_AXIS_ value.
-constexpr int MaxPads = 4;
+// Every GAMEPAD_BUTTON_ and GAMEPAD_AXIS_ value of a pad (MaxPads of them, platform_types.h).
 constexpr int PadButtonCount = GAMEPAD_BUTTON_RIGHT_THUMB + 1;
 constexpr int PadAxisCount = GAMEPAD_AXIS_RIGHT_TRIGGER + 1;
-
-// What the program asked for before the window opened (SetConfigFlags).
-struct WindowOptions {
-    bool resizable = false;
-};
 
 bool windowReady();
 
 void resetInput();      // a new window: no key down, nothing pressed, no pad, the pointer mapped 1:1
 void startInputFrame(); // forgets the presses of the frame that ended
-bool anyPadConnected();
-void releaseAll();    // the window lost the focus: nothing held, the pads at rest, no press
-void focusReturned(); // the window has the focus again
-void inputPolled();   // the platform's pollEvents has returned
+void releaseAll();      // the window lost the focus: nothing held, the pads at rest, no press
+void focusReturned();   // the window has the focus again
+void inputPolled();     // the platform's pollEvents has returned
 void setExitKey(int key);
 bool exitKeyPressed(); // since the window opened
 

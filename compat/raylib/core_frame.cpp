@@ -90,13 +90,7 @@ void EndDrawing(void)
     frameClock.recentIndex = (frameClock.recentIndex + 1) % FpsAverageFrames;
 
     compat::startInputFrame();
-    // With no pad to read, a frame only looks for one: reading pads that are not there is work
-    // that every frame would pay for.
-    if (compat::anyPadConnected()) {
-        platform::readPads();
-    } else {
-        platform::lookForPads();
-    }
+    platform::readPads();
     platform::pollEvents();
     compat::inputPolled();
 }

@@ -2,7 +2,6 @@
 // A platform reports what happened between two frames; the program reads it through raylib.h for
 // the whole of the next frame. The unit tests' stand-in for raylib links this file too, so that the
 // program is tested against these very rules.
-#include <algorithm>
 #include <cmath>
 
 #include "compat/raylib/backend.h"
@@ -122,11 +121,6 @@ void startInputFrame()
     for (Pad &pad : input.pads) {
         pad.pressed.fill(false);
     }
-}
-
-bool anyPadConnected()
-{
-    return std::any_of(input.pads.begin(), input.pads.end(), [](const Pad &pad) { return pad.connected; });
 }
 
 void setExitKey(int key)

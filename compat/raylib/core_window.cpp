@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/frame_log.h"
 #include "compat/raylib/platform.h"
 
@@ -87,6 +88,9 @@ void InitWindow(int width, int height, const char *title)
         return;
     }
     window.ready = true;
+    // A failure that ends the program lets the platform close the window first: what it holds (a
+    // presenter's thread, the window system's resources) must not outlive it.
+    compat::setReleaseOnFailure(platform::closeWindow);
     char line[160];
     std::snprintf(line, sizeof line, "Window: %d x %d opened (%s, canvas drawn in memory)", window.width, window.height,
                   platform::windowSystem());
@@ -145,6 +149,7 @@ void CloseWindow(void)
     if (!window.ready) {
         return;
     }
+    compat::setReleaseOnFailure(nullptr);
     compat::unloadDefaultFont();
     platform::closeWindow();
     frameLog::write();

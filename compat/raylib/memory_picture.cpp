@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "compat/raylib/backend.h"
+
 namespace compat
 {
 namespace

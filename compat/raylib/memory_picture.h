@@ -6,7 +6,7 @@
 // platform gives only its picture: its size, how it fills, scales into and puts it.
 #pragma once
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
 #include "compat/raylib/scale.h"
 
 namespace compat

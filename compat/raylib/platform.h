@@ -3,13 +3,14 @@
 // A platform does only what its platform must: it opens the window (or takes the page's canvas),
 // turns its events into the core's reports below, keeps time, waits out a frame, and puts the
 // pixels that the core hands it. What changed in a frame, and what to present, is decided by the
-// core (screen.cpp), once for every platform. desktop/ implements this over SDL2, web/ over the
-// browser. Nothing here is seen by the program.
+// core (screen.cpp), once for every platform. There are three: desktop/ over SDL2, web/ over the
+// browser's page (through emscripten), windows/ over Win32 itself. A platform sees only the types
+// of platform_types.h, none of the core's own, and nothing here is seen by the program.
 //
 // The order of one frame, driven by the core (core_frame.cpp): the program draws; the core
 // finishes the canvas and calls present() when there is something new to show; then waitUntil()
-// the frame's deadline; then readPads() or lookForPads(), and pollEvents() takes in what happened
-// meanwhile, for the next frame.
+// the frame's deadline; then readPads(), and pollEvents() takes in what happened meanwhile, for the
+// next frame.
 // Every call comes from the program's one thread.
 //
 // The reports below come on that thread too, but not only from pollEvents: from openWindow, and
@@ -19,7 +20,7 @@
 // report takes effect for the frame that follows; the core keeps every rule of what it means.
 #pragma once
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
 
 namespace platform
 {
@@ -33,7 +34,8 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
 // page"); valid while the window is open.
 const char *windowSystem();
 // Closes the window and releases all that the platform holds, so that a later openWindow starts
-// exactly like the first.
+// exactly like the first. Also called when a failure ends the program (fatal.h), from wherever it
+// came: from inside present(), say, for a window surface that cannot be used.
 void closeWindow();
 void setMinimumSize(int width, int height);
 // Borderless fullscreen on and off; the new size comes back through compat::windowResized.
@@ -42,12 +44,14 @@ void toggleBorderless();
 // Reports every event since the last call through the compat:: reports below.
 void pollEvents();
 
-// Pads, once per frame before pollEvents(), one or the other: while the core holds a pad in a slot
-// it calls readPads(), which reports the pads' changes and any pad that comes or goes (at once or
-// through pollEvents); while it holds none it calls only lookForPads(), which does no more than the
-// platform must to notice a pad plugged in, and reports it. A platform without pads does nothing.
+// Pads, once per frame before pollEvents(): reports the pads' changes and any pad that comes or
+// goes (at once or through pollEvents). With no pad plugged in it does no more than the platform
+// must to notice one: SDL's update then has no controller open to read and only looks for a device
+// added; Windows looks at one empty XInput slot about every quarter of a second; a page samples
+// nothing until the browser has announced a pad. No platform needs a second call for the frames
+// without a pad: each knows what it holds, and SDL's controller update is its joystick update,
+// which reads only the devices it has open. A platform without pads does nothing.
 void readPads();
-void lookForPads();
 
 // The byte order of the pixels that present() is handed.
 compat::PixelOrder pixelOrder();
@@ -118,9 +122,9 @@ void padAxisMoved(int pad, int axis, float value);
 // A pad button let go of so, that the platform then reports down with no report of it going up
 // between, was held all along and is down again without a press (as keyHeld makes a key): so a
 // platform that samples its pads reports them as they stand, focus or not. This lasts until the end
-// of the frame's poll (readPads or lookForPads, then pollEvents) that brings the focus back, or that
-// follows a return reported between two frames; after it, a button that was not reported down
-// again is up as any other, and its next going down is a press.
+// of the frame's poll (readPads, then pollEvents) that brings the focus back, or that follows a
+// return reported between two frames; after it, a button that was not reported down again is up as
+// any other, and its next going down is a press.
 void windowResized(int width, int height);
 void focusChanged(bool focused);
 // The user asked to close the window.

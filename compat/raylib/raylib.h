@@ -328,6 +328,7 @@ void EndDrawing(void);
 void ClearBackground(Color color);
 RenderTexture2D LoadRenderTexture(int width, int height);
 void UnloadRenderTexture(RenderTexture2D target);
+bool IsRenderTextureValid(RenderTexture2D target);
 void SetTextureFilter(Texture2D texture, int filter);
 void BeginTextureMode(RenderTexture2D target);
 void EndTextureMode(void);
@@ -346,6 +347,7 @@ GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSiz
 Image GenImageFontAtlas(const GlyphInfo *glyphs, Rectangle **glyphRecs, int glyphCount, int fontSize, int padding,
                         int packMethod);
 Texture2D LoadTextureFromImage(Image image);
+bool IsTextureValid(Texture2D texture);
 Image ImageFromImage(Image image, Rectangle rec);
 void UnloadImage(Image image);
 Font GetFontDefault(void);

@@ -3,7 +3,7 @@
 // smooths differently on every version, and not at all under some settings).
 #pragma once
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
 
 namespace compat
 {

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/platform.h"
 
 namespace compat
@@ -177,7 +179,11 @@ void presentScreen()
         PresentCopy &out = p.copies[k];
         std::vector<Pixel> &tinted = screen.tinted[i];
         if (p.whole) {
-            tinted.resize(slot.pixels.size());
+            try {
+                tinted.resize(slot.pixels.size());
+            } catch (const std::bad_alloc &) {
+                outOfMemory(slot.pixels.size() * sizeof(Pixel), "the window's copy of a texture");
+            }
             out.rows = allRows(slot.height);
         } else if (slot.version != screen.sources[i].version) {
             out.rows = slot.unpresented.empty() ? allRows(slot.height) : slot.unpresented;

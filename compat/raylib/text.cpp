@@ -7,12 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/text.h"
 #include "raylib.h"
 
+// The rasteriser's own memory is checked as the rest is: it would otherwise leave a glyph's image
+// unwritten when it has none. Its C casts of what these give are its own, though the compiler finds
+// them in these macros.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+#define STBTT_malloc(bytes, user) ((void)(user), compat::allocate(bytes, "the font rasteriser's work"))
+#define STBTT_free(memory, user) ((void)(user), std::free(memory))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace
 {
@@ -104,7 +113,8 @@ GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSiz
     int lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
 
-    auto *glyphs = static_cast<GlyphInfo *>(std::calloc(static_cast<std::size_t>(count), sizeof(GlyphInfo)));
+    auto *glyphs = static_cast<GlyphInfo *>(
+        compat::allocateZeroed(static_cast<std::size_t>(count), sizeof(GlyphInfo), "a font's glyphs"));
     for (int i = 0; i < count; ++i) {
         GlyphInfo &glyph = glyphs[i];
         glyph.value = codepoints != nullptr ? codepoints[i] : FirstDefaultCodepoint + i;
@@ -126,10 +136,11 @@ GlyphInfo *LoadFontData(const unsigned char *fileData, int dataSize, int fontSiz
             // Blank glyphs (the space) still get a clear box so that every glyph has an image.
             width = std::max(glyph.advanceX, 1);
             height = fontSize;
-            glyph.image.data = std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1);
+            glyph.image.data = compat::allocateZeroed(
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 1, "a glyph's image");
         } else {
             const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-            auto *pixels = static_cast<unsigned char *>(std::malloc(size));
+            auto *pixels = static_cast<unsigned char *>(compat::allocate(size, "a glyph's image"));
             stbtt_MakeCodepointBitmap(&info, pixels, width, height, width, scale, scale, glyph.value);
             if (type == FONT_BITMAP) {
                 for (std::size_t p = 0; p < size; ++p) {
@@ -169,7 +180,8 @@ Image GenImageFontAtlas(const GlyphInfo *glyphs, Rectangle **glyphRecs, int glyp
         width *= 2;
     }
 
-    auto *recs = static_cast<Rectangle *>(std::calloc(static_cast<std::size_t>(glyphCount), sizeof(Rectangle)));
+    auto *recs = static_cast<Rectangle *>(
+        compat::allocateZeroed(static_cast<std::size_t>(glyphCount), sizeof(Rectangle), "a font atlas's rectangles"));
     int x = padding;
     int y = padding;
     int rowHeight = 0;
@@ -187,7 +199,8 @@ Image GenImageFontAtlas(const GlyphInfo *glyphs, Rectangle **glyphRecs, int glyp
     }
     const int height = y + rowHeight + padding;
 
-    auto *pixels = static_cast<unsigned char *>(std::calloc(static_cast<std::size_t>(width * height) * 2, 1));
+    auto *pixels = static_cast<unsigned char *>(
+        compat::allocateZeroed(static_cast<std::size_t>(width * height) * 2, 1, "a font atlas"));
     for (int i = 0; i < glyphCount; ++i) {
         const Image &image = glyphs[i].image;
         const auto *source = static_cast<const unsigned char *>(image.data);
@@ -221,8 +234,9 @@ Image ImageFromImage(Image image, Rectangle rec)
         return part;
     }
     const int bpp = compat::bytesPerPixel(image.format);
-    auto *pixels = static_cast<unsigned char *>(std::malloc(
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bpp)));
+    auto *pixels = static_cast<unsigned char *>(compat::allocate(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bpp),
+        "a part of an image"));
     const auto *source = static_cast<const unsigned char *>(image.data);
     for (int row = 0; row < height; ++row) {
         std::memcpy(pixels + static_cast<std::ptrdiff_t>(row * width * bpp),

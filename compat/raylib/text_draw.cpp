@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/text.h"
 
 #include <stb_easy_font.h>
@@ -41,14 +42,15 @@ void loadDefaultFont()
     }
     const int atlasWidth = Columns * cellWidth;
     const int atlasHeight = Rows * CellHeight;
-    auto *pixels = static_cast<unsigned char *>(std::calloc(static_cast<std::size_t>(atlasWidth) * atlasHeight, 2));
+    auto *pixels = static_cast<unsigned char *>(
+        allocateZeroed(static_cast<std::size_t>(atlasWidth) * atlasHeight, 2, "the built-in font's atlas"));
 
     Font font{};
     font.baseSize = Height;
     font.glyphCount = Count;
     font.glyphPadding = Padding;
-    font.glyphs = static_cast<GlyphInfo *>(std::calloc(Count, sizeof(GlyphInfo)));
-    font.recs = static_cast<Rectangle *>(std::calloc(Count, sizeof(Rectangle)));
+    font.glyphs = static_cast<GlyphInfo *>(allocateZeroed(Count, sizeof(GlyphInfo), "the built-in font's glyphs"));
+    font.recs = static_cast<Rectangle *>(allocateZeroed(Count, sizeof(Rectangle), "the built-in font's rectangles"));
     static std::array<char, 4000> quads;
     for (int i = 0; i < Count; ++i) {
         const int width = widths[static_cast<std::size_t>(i)];

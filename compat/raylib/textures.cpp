@@ -1,9 +1,12 @@
 // Texture slots: images and render targets kept as pixels in memory, and copies between them.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <new>
 #include <utility>
 
 #include "compat/raylib/backend.h"
+#include "compat/raylib/fatal.h"
 
 namespace compat
 {
@@ -21,6 +24,14 @@ unsigned store(TextureSlot slot)
         }
     }
     return 0;
+}
+
+// A texture whose memory is not to be had: the program cannot go on without its canvas or font.
+[[noreturn]] void outOfTextureMemory(const char *what, int width, int height)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "cannot allocate the memory of %s of %d x %d pixels", what, width, height);
+    fail(line);
 }
 } // namespace
 
@@ -62,12 +73,16 @@ RenderTexture2D LoadRenderTexture(int width, int height)
     slot.height = height;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // A new render target is transparent black, and everything a frame needs is reserved now.
-    slot.pixels.assign(count, 0);
-    slot.rowDigests.assign(static_cast<std::size_t>(height), 0);
-    slot.nextDigests.assign(static_cast<std::size_t>(height), 0);
-    for (compat::DrawList *list : {&slot.recording, &slot.drawn}) {
-        list->commands.reserve(compat::MaxDrawCommands);
-        list->points.reserve(compat::MaxDrawPoints);
+    try {
+        slot.pixels.assign(count, 0);
+        slot.rowDigests.assign(static_cast<std::size_t>(height), 0);
+        slot.nextDigests.assign(static_cast<std::size_t>(height), 0);
+        for (compat::DrawList *list : {&slot.recording, &slot.drawn}) {
+            list->commands.reserve(compat::MaxDrawCommands);
+            list->points.reserve(compat::MaxDrawPoints);
+        }
+    } catch (const std::bad_alloc &) {
+        compat::outOfTextureMemory("a render texture", width, height);
     }
     slot.unpresented.add(0, height);
     const unsigned id = compat::store(std::move(slot));
@@ -84,6 +99,18 @@ void UnloadRenderTexture(RenderTexture2D target)
     compat::releaseTexture(target.texture.id);
 }
 
+// raylib's rule: a texture is valid when it was made (whether it is still loaded is not asked). A
+// render texture here has no depth buffer of its own to be valid too.
+bool IsTextureValid(Texture2D texture)
+{
+    return texture.id > 0 && texture.width > 0 && texture.height > 0 && texture.format > 0 && texture.mipmaps > 0;
+}
+
+bool IsRenderTextureValid(RenderTexture2D target)
+{
+    return target.id > 0 && IsTextureValid(target.texture);
+}
+
 Texture2D LoadTextureFromImage(Image image)
 {
     Texture2D result{};
@@ -94,7 +121,11 @@ Texture2D LoadTextureFromImage(Image image)
     slot.width = image.width;
     slot.height = image.height;
     const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    slot.pixels.resize(count);
+    try {
+        slot.pixels.resize(count);
+    } catch (const std::bad_alloc &) {
+        compat::outOfTextureMemory("a texture", image.width, image.height);
+    }
     compat::Pixel *pixels = slot.pixels.data();
     const auto *source = static_cast<const unsigned char *>(image.data);
     // One loop per format, so that each pixel costs its conversion alone: a font's atlas is a large

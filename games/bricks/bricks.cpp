@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "raylib.h"
 #include "shell/canvas.h"
@@ -15,33 +16,23 @@ namespace
 // The field the ball moves in: below the black band, above the status strip.
 constexpr float FieldLeft = 0;
 constexpr float FieldRight = 512;
-constexpr float Ceiling = 128;
 constexpr float FieldBottom = 512;
 
-constexpr Rectangle PaddleStart{240, 496, 64, 12};
 constexpr float PaddleAcceleration = 10;
 constexpr float PaddleDeceleration = 8;
 constexpr float PaddleMaxSpeed = 180;
-constexpr float AimMinX = 212;
-constexpr float AimMaxX = 268;
 constexpr float AimStep = 1; // px per frame, not scaled by the frame time
 
-constexpr Rectangle BallRest{268, 487, 8, 8};
 constexpr float BaseBallSpeed = 300;
 constexpr float CeilingSpeedGain = 16;
 constexpr std::uint16_t StartLives = 3;
 
-constexpr float HalfPi = 1.5707964f;
-constexpr float Pi = 3.1415927f;
-constexpr float ThirdPi = 1.0471976f;
-constexpr float FourThirdsPi = 4.1887903f;
-
-constexpr float WallLeft = 20;
-constexpr float WallTop = 256;
-constexpr float BrickPitchX = 34;
-constexpr float BrickPitchY = 14;
-constexpr float BrickWidth = 32;
-constexpr float BrickHeight = 12;
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float HalfPi = Pi / 2;
+constexpr float ThirdPi = Pi / 3;
+constexpr float FourThirdsPi = 4 * Pi / 3;
+// The values the ball's rules have always used, bit for bit: single precision's nearest to each.
+static_assert(Pi == 3.1415927f && HalfPi == 1.5707964f && ThirdPi == 1.0471976f && FourThirdsPi == 4.1887903f);
 
 constexpr std::uint32_t PaddlePoints = 1;
 constexpr std::uint32_t BrickPoints = 10;
@@ -51,7 +42,8 @@ constexpr Color PaleLavender{230, 230, 250, 255};
 constexpr float ArrowThickness = 2;
 constexpr float ArrowLength = 42;
 constexpr float ArrowHeadLength = 8;
-constexpr float ArrowHeadAngle = 0.43633232f; // 25 degrees
+constexpr float ArrowHeadAngle = 25 * Pi / 180;
+static_assert(ArrowHeadAngle == 0.43633232f);
 // The head of a straight-down arrow: 8 x sin 25 degrees across and 8 x cos 25 degrees up.
 constexpr Vector2 DownHeadLeft{-3.3809459f, -7.2504625f};
 constexpr Vector2 DownHeadRight{3.3809466f, -7.2504621f};

@@ -16,6 +16,22 @@ inline constexpr int BrickColumns = 14;
 inline constexpr int BrickRows = 8;
 inline constexpr std::size_t BrickCount = static_cast<std::size_t>(BrickColumns) * BrickRows;
 
+// The field, in canvas pixels: a black band above the ceiling, the wall of bricks (its first brick's
+// corner, and from one brick to the next across and down), the paddle at the bottom.
+inline constexpr float Ceiling = 128;
+inline constexpr float WallLeft = 20;
+inline constexpr float WallTop = 256;
+inline constexpr float BrickPitchX = 34;
+inline constexpr float BrickPitchY = 14;
+inline constexpr float BrickWidth = 32;
+inline constexpr float BrickHeight = 12;
+inline constexpr Rectangle PaddleStart{240, 496, 64, 12};
+// While the player aims, the paddle's left edge stays within these.
+inline constexpr float AimMinX = 212;
+inline constexpr float AimMaxX = 268;
+// The ball resting on the paddle at the start.
+inline constexpr Rectangle BallRest{268, 487, 8, 8};
+
 struct Paddle {
     Rectangle rect;
     float velocity;     // px/s, negative to the left

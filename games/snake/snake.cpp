@@ -11,11 +11,8 @@ using namespace snake;
 namespace
 {
 
-constexpr int CellSize = 16;
 constexpr std::uint16_t LastCell = SnakeBoardSize - 1; // the border row and column at the far side
 constexpr std::uint64_t RingSize = SnakeInteriorCells;
-constexpr int ObstacleCount = 24;
-constexpr CellPos StartCell{16, 16};
 
 // The pace law: the step interval falls from 0.15 s toward 0.05 s as the time played grows.
 constexpr float FirstInterval = 0.15f;

@@ -18,8 +18,12 @@ namespace snake
 inline constexpr std::size_t SnakeBoardSize = 32;
 inline constexpr std::size_t SnakeInteriorCells = 900;
 inline constexpr std::size_t SnakeTurnQueueSize = 3;
+inline constexpr int CellSize = 16;
+inline constexpr int ObstacleCount = 24; // laid out at random on the interior at every start
 
-// One byte per cell, of which only the low two bits are read.
+// One byte per cell, of which only the low two bits are read: the collection's own format for its
+// board, to be kept as it is. The four codes are the whole of a cell; every reader masks the byte
+// with 3 first, so that bits above them never change what a cell is.
 enum class SnakeCell : std::uint8_t {
     Empty = 0,
     Wall = 1, // border wall or obstacle
@@ -32,6 +36,9 @@ struct CellPos {
     std::uint16_t x;
     std::uint16_t y;
 };
+
+// Where the snake waits for the first arrow key, one cell long.
+inline constexpr CellPos StartCell{16, 16};
 
 // (1, 0) right, (-1, 0) left, (0, 1) down, (0, -1) up.
 struct Heading {

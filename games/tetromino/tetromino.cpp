@@ -11,9 +11,7 @@ using namespace tetromino;
 
 namespace
 {
-constexpr std::int16_t SpawnX = 15; // well columns 4 to 7
-constexpr std::int16_t SpawnY = 4;  // box rows 2 and 3 on well rows 0 and 1
-constexpr float StartSpeed = 2.0f;  // rows per second
+constexpr float StartSpeed = 2.0f; // rows per second
 constexpr float SpeedGainPerRow = 0.01f;
 constexpr float SoftDropFactor = 4.0f;
 constexpr float RepeatPeriod = 0.25f; // seconds an arrow is held before it moves again
@@ -22,8 +20,8 @@ constexpr std::array<std::uint32_t, 5> PointsForRows{0, 1, 3, 5, 8};
 
 constexpr int WellPixelLeft = WellLeftColumn * CellSize;
 constexpr int WellPixelTop = WellTopRow * CellSize;
-constexpr float NextPieceX = 240;
-constexpr float NextPieceY = 16; // three cells above the spawn box, so the two never overlap
+constexpr float NextPieceX = NextBoxColumn * CellSize;
+constexpr float NextPieceY = NextBoxRow * CellSize;
 
 constexpr const char *StatusFormat = "Time: %.1f   Points: %i   Rows: %i";
 constexpr const char *HelpFormat = "Time: %.1f   Points: %i   Rows: %i\n[A] / [D]: Turn\n[Arrows]: Move\n[Space]: Drop";
@@ -61,6 +59,43 @@ int lowestBit(std::uint8_t rowByte)
 std::uint16_t wellBit(int canvasColumn)
 {
     return static_cast<std::uint16_t>(1u << (canvasColumn - WellLeftColumn));
+}
+
+// The one walk over a piece's box rows: `visit(i, bits)` is called with each row that has a cell,
+// top first, its index in the box and its low four bits, until it returns true; whether one did.
+template <typename Visit> bool anyFilledRow(const PieceBox &box, Visit visit)
+{
+    for (int i = 0; i < BoxSize; ++i) {
+        const auto bits = static_cast<std::uint8_t>(box[i] & RowBits);
+        if (bits != 0 && visit(i, bits)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cells of a box row whose box stands at canvas column `x`: the well bits of those within the
+// side walls, and whether any lies outside them.
+struct RowCells {
+    std::uint16_t inWell;
+    bool outsideWalls;
+};
+
+RowCells rowCells(std::uint8_t bits, int x)
+{
+    RowCells cells{0, false};
+    for (int j = 0; j < BoxSize; ++j) {
+        if (!cellSet(bits, j)) {
+            continue;
+        }
+        const int cx = x + j;
+        if (cx < WellLeftColumn || cx > WellRightColumn) {
+            cells.outsideWalls = true;
+        } else {
+            cells.inWell |= wellBit(cx);
+        }
+    }
+    return cells;
 }
 
 void moveUnlessBlocked(TetrominoState &state, std::int16_t dx)
@@ -145,16 +180,16 @@ bool lock(TetrominoState &state)
 // One rotation of a piece, its box's top left corner at (px, py) in canvas pixels.
 void drawPiece(const PieceShape &shape, std::uint64_t rotation, float px, float py, Color colour)
 {
-    const PieceBox &box = shape.rotations[rotation];
-    for (int i = 0; i < BoxSize; ++i) {
+    anyFilledRow(shape.rotations[rotation], [&](int i, std::uint8_t bits) {
         for (int j = 0; j < BoxSize; ++j) {
-            if (cellSet(box[i], j)) {
+            if (cellSet(bits, j)) {
                 DrawRectangleRec(Rectangle{px + static_cast<float>(CellSize * j), py + static_cast<float>(CellSize * i),
                                            CellSize, CellSize},
                                  colour);
             }
         }
-    }
+        return false;
+    });
 }
 } // namespace
 
@@ -162,19 +197,15 @@ namespace tetromino
 {
 void computeBounds(TetrominoState &state)
 {
-    const PieceBox &box = currentBox(state);
     std::int16_t minCol = BoxSize;
     std::int16_t maxCol = -1;
-    for (const std::uint8_t row : box) {
-        const std::uint8_t bits = row & RowBits;
-        if (bits == 0) {
-            continue;
-        }
+    anyFilledRow(currentBox(state), [&](int /*i*/, std::uint8_t bits) {
         const auto leftmost = static_cast<std::int16_t>(BoxSize - 1 - highestBit(bits));
         const auto rightmost = static_cast<std::int16_t>(BoxSize - 1 - lowestBit(bits));
         minCol = std::min(minCol, leftmost);
         maxCol = std::max(maxCol, rightmost);
-    }
+        return false;
+    });
     state.bounds = PieceBounds{minCol, maxCol};
 }
 
@@ -191,35 +222,17 @@ std::int16_t sideOverflow(const TetrominoState &state)
 
 bool collides(const TetrominoState &state, const Well &well)
 {
-    const PieceBox &box = currentBox(state);
-    for (int i = 0; i < BoxSize; ++i) {
-        const std::uint8_t bits = box[i] & RowBits;
-        if (bits == 0) {
-            continue;
-        }
+    return anyFilledRow(currentBox(state), [&](int i, std::uint8_t bits) {
         const int cy = state.y + i;
         if (cy > WellBottomRow) {
             return true;
         }
         if (cy < WellTopRow) {
-            continue;
+            return false; // above the well nothing is tested, not even the side walls
         }
-        std::uint16_t mask = 0;
-        for (int j = 0; j < BoxSize; ++j) {
-            if (!cellSet(bits, j)) {
-                continue;
-            }
-            const int cx = state.x + j;
-            if (cx < WellLeftColumn || cx > WellRightColumn) {
-                return true;
-            }
-            mask |= wellBit(cx);
-        }
-        if ((mask & well[cy - WellTopRow]) != 0) {
-            return true;
-        }
-    }
-    return false;
+        const RowCells cells = rowCells(bits, state.x);
+        return cells.outsideWalls || (cells.inWell & well[cy - WellTopRow]) != 0;
+    });
 }
 
 bool shiftBlocked(TetrominoState &state, std::int16_t dx, const Well &well)
@@ -245,25 +258,14 @@ bool fallBlocked(TetrominoState &state, const Well &well)
 
 void lockPiece(TetrominoState &state)
 {
-    const PieceBox &box = currentBox(state);
-    for (int i = 0; i < BoxSize; ++i) {
-        const std::uint8_t bits = box[i] & RowBits;
-        if (bits == 0) {
-            continue;
-        }
+    anyFilledRow(currentBox(state), [&](int i, std::uint8_t bits) {
         const int cy = state.y + i;
-        if (cy < WellTopRow || cy > WellBottomRow) {
-            continue; // cells above the well are lost
+        // Cells above the well, or outside its walls, are lost.
+        if (cy >= WellTopRow && cy <= WellBottomRow) {
+            state.well[cy - WellTopRow] |= rowCells(bits, state.x).inWell;
         }
-        std::uint16_t mask = 0;
-        for (int j = 0; j < BoxSize; ++j) {
-            const int cx = state.x + j;
-            if (cellSet(bits, j) && cx >= WellLeftColumn && cx <= WellRightColumn) {
-                mask |= wellBit(cx);
-            }
-        }
-        state.well[cy - WellTopRow] |= mask;
-    }
+        return false;
+    });
 }
 
 void clearFullRows(TetrominoState &state)
@@ -297,8 +299,8 @@ void spawnPiece(TetrominoState &state)
     } else {
         state.piece = pieceTable[randomRange(state.random, 0, PieceCount)];
     }
-    state.x = SpawnX;
-    state.y = SpawnY;
+    state.x = SpawnColumn;
+    state.y = SpawnRow;
     state.rotation = 0;
     computeBounds(state);
     std::uint64_t k = 0;

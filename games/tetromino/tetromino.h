@@ -26,12 +26,26 @@ inline constexpr int PieceCount = 7;
 inline constexpr int RotationCount = 4;
 inline constexpr int BoxSize = 4;
 
+// Where a piece comes in: its box at canvas column 15, row 4, over well columns 4 to 7; every
+// piece's first rotation fills box rows 2 and 3 only, which lie on well rows 0 and 1.
+inline constexpr std::int16_t SpawnColumn = 15;
+inline constexpr std::int16_t SpawnRow = 4;
+// The preview of the next piece: its box from canvas cell (15, 1), three cells above the spawn
+// box, so that the two never overlap.
+inline constexpr int NextBoxColumn = 15;
+inline constexpr int NextBoxRow = 1;
+
 // One well row per mask, top row first; bit k is well column k, counted from the left.
 using Well = std::array<std::uint16_t, WellRows>;
 
 // A 4 x 4 box as one byte per row, top row first; bit 3 is the leftmost column, bit 0 the rightmost.
 using PieceBox = std::array<std::uint8_t, BoxSize>;
 
+// The pieces are kept in the collection's own data format, and must stay as they are: a piece is
+// its id byte and then its four rotations of four row bytes, 17 bytes with nothing between them,
+// and the table is the seven pieces in id order, 119 bytes, which the asserts below hold. The rules
+// read the row bytes as they stand (the low four bits, box column 0 in bit 3); a table packed,
+// padded or ordered otherwise would no longer be the collection's.
 struct PieceShape {
     std::uint8_t id;
     // Rotation r + 1 is rotation r turned a quarter clockwise.
@@ -59,7 +73,10 @@ struct PieceBounds {
 } // namespace tetromino
 
 struct TetrominoState {
-    std::uint64_t rotation;        // 0 to 3
+    // 0 to 3, in 64 bits as the collection's own format has it, to be kept so. A left turn from 0
+    // wraps the unsigned rotation - 1 round to 2^64 - 1, whose remainder by 4 is 3 (a field narrower
+    // than int would be promoted to int and give -1).
+    std::uint64_t rotation;
     std::int16_t x;                // canvas column of the box's left edge
     std::int16_t y;                // canvas row of the box's top edge
     tetromino::PieceBounds bounds; // of `rotation` of `piece`

@@ -24,7 +24,19 @@ const Rgb BallColour = tinted(0, 158, 47);
 const Rgb ArrowColour = tinted(230, 230, 250);
 const Rgb PaddleMiddle = tinted(220, 180, 255);
 
-constexpr float PaddleRow = 502; // the paddle covers canvas y 496 to 508
+using layout::AimMaxX;
+using layout::AimMinX;
+using layout::CanvasWidth;
+using layout::Ceiling;
+using layout::PlayAreaSize;
+using layout::StatusLineSize;
+using layout::StatusLineY;
+
+// The paddle at its start, its middle row, and the centre of the ball resting on it.
+const layout::Box Paddle = layout::PaddleStart;
+const float PaddleRow = Paddle.y + Paddle.height / 2;
+const float RestX = layout::BallRest.x + layout::BallRest.width / 2;
+const float RestY = layout::BallRest.y + layout::BallRest.height / 2;
 
 struct Point {
     float x;
@@ -38,8 +50,8 @@ std::optional<Point> ballCentre(const Screenshot &shot)
     float sumX = 0;
     float sumY = 0;
     int n = 0;
-    for (int y = 128; y < 512; ++y) {
-        for (int x = 0; x < 512; ++x) {
+    for (int y = static_cast<int>(Ceiling); y < PlayAreaSize; ++y) {
+        for (int x = 0; x < CanvasWidth; ++x) {
             if (near(view.at(static_cast<float>(x), static_cast<float>(y)), BallColour, 30)) {
                 sumX += static_cast<float>(x);
                 sumY += static_cast<float>(y);
@@ -57,7 +69,7 @@ std::optional<Point> ballCentre(const Screenshot &shot)
 // Read in window pixels, so it is good to a canvas pixel.
 std::optional<float> paddleLeft(const Screenshot &shot)
 {
-    const float scale = static_cast<float>(shot.width) / 512.0f;
+    const float scale = static_cast<float>(shot.width) / CanvasWidth;
     const int row = static_cast<int>(PaddleRow * scale);
     for (int x = 0; x < shot.width; ++x) {
         if (!near(shot.at(x, row), Field, 30)) {
@@ -68,14 +80,14 @@ std::optional<float> paddleLeft(const Screenshot &shot)
 }
 
 // The mean x of the aim arrow's pixels between the ball and the arrow's tip, relative to the ball's
-// centre at 272: about 0 for an arrow straight up, positive when it leans right.
+// centre at rest: about 0 for an arrow straight up, positive when it leans right.
 std::optional<float> arrowLean(const Screenshot &shot)
 {
     const CanvasView view(shot);
     float sum = 0;
     int n = 0;
-    for (int y = 440; y < 484; ++y) {
-        for (int x = 220; x < 324; ++x) {
+    for (int y = static_cast<int>(RestY) - 51; y < static_cast<int>(RestY) - 7; ++y) {
+        for (int x = static_cast<int>(RestX) - 52; x < static_cast<int>(RestX) + 52; ++x) {
             if (near(view.at(static_cast<float>(x), static_cast<float>(y)), ArrowColour, 5)) {
                 sum += static_cast<float>(x) + 0.5f;
                 ++n;
@@ -85,21 +97,22 @@ std::optional<float> arrowLean(const Screenshot &shot)
     if (n < 10) {
         return std::nullopt;
     }
-    return sum / static_cast<float>(n) - 272;
+    return sum / static_cast<float>(n) - RestX;
 }
 
 bool showsBricksField(const Screenshot &shot)
 {
     const CanvasView view(shot);
-    return near(view.at(4, 4), Rgb{0, 0, 0}) && near(view.at(507, 124), Rgb{0, 0, 0}) && near(view.at(4, 132), Field) &&
-           near(view.at(272, 502), PaddleMiddle, 12);
+    return near(view.at(4, 4), Rgb{0, 0, 0}) &&
+           near(view.at(static_cast<float>(CanvasWidth - 5), Ceiling - 4), Rgb{0, 0, 0}) &&
+           near(view.at(4, Ceiling + 4), Field) && near(view.at(RestX, PaddleRow), PaddleMiddle, 12);
 }
 
-// The ball rests above the paddle while the player aims: centre (272, 491).
+// The ball rests above the paddle while the player aims.
 bool ballAtRest(const Screenshot &shot)
 {
     const auto ball = ballCentre(shot);
-    return ball && std::abs(ball->x - 272) < 1.5f && std::abs(ball->y - 491) < 1.5f;
+    return ball && std::abs(ball->x - RestX) < 1.5f && std::abs(ball->y - RestY) < 1.5f;
 }
 
 // The ball has left its place above the paddle upwards.
@@ -118,7 +131,7 @@ bool fieldChanged(const Screenshot &before, const Screenshot &now)
     const CanvasView is(now);
     int changed = 0;
     for (int y = 0; y < 400; y += 2) {
-        for (int x = 0; x < 512; x += 2) {
+        for (int x = 0; x < CanvasWidth; x += 2) {
             const auto fx = static_cast<float>(x);
             const auto fy = static_cast<float>(y);
             changed += near(was.at(fx, fy), is.at(fx, fy), 12) ? 0 : 1;
@@ -152,19 +165,6 @@ class Bricks : public GameTest
         held.erase(std::find(held.begin(), held.end(), key));
     }
 
-    // The text line in the status strip as drawn: the aiming prompt, or the running status.
-    static std::vector<bool> statusLine(const Screenshot &shot)
-    {
-        const CanvasView view(shot);
-        std::vector<bool> lit;
-        for (int y = 513; y < 529; ++y) {
-            for (int x = 0; x < 512; ++x) {
-                lit.push_back(near(view.at(static_cast<float>(x), static_cast<float>(y)), Field, 60));
-            }
-        }
-        return lit;
-    }
-
     bool aimingPrompt(const Screenshot &shot) const
     {
         return statusLine(shot) == statusLine(aiming);
@@ -177,42 +177,51 @@ class Bricks : public GameTest
 TEST_F(Bricks, StartsWithTheWallThePaddleAndTheBallAimedStraightUp)
 {
     const CanvasView view(aiming);
-    // The black band above the ceiling, all but the row smoothed into the field below it.
-    EXPECT_EQ(view.count(0, 0, 512, 127, Rgb{0, 0, 0}, 0), 768 * 190);
-    EXPECT_TRUE(near(view.at(4, 129), Field));
+    // The black band above the ceiling, all but the row smoothed into the field below it: at the
+    // window's scale of 1.5, 190 rows of 768 window pixels.
+    EXPECT_EQ(view.count(0, 0, static_cast<float>(CanvasWidth), Ceiling - 1, Rgb{0, 0, 0}, 0),
+              768 * static_cast<int>((Ceiling - 1) * 1.5f));
+    EXPECT_TRUE(near(view.at(4, Ceiling + 1), Field));
 
     int twoHit = 0;
     int oneHit = 0;
-    for (int i = 0; i < 112; ++i) {
-        const float x = static_cast<float>(20 + 34 * (i % 14) + 16);
-        const float y = static_cast<float>(256 + 14 * (i / 14) + 6);
+    for (int i = 0; i < layout::BrickColumns * layout::BrickRows; ++i) {
+        const float x = layout::WallLeft + layout::BrickPitchX * static_cast<float>(i % layout::BrickColumns) +
+                        layout::BrickWidth / 2;
+        const float y = layout::WallTop + layout::BrickPitchY * static_cast<float>(i / layout::BrickColumns) +
+                        layout::BrickHeight / 2;
         const Rgb c = view.at(x, y);
         twoHit += near(c, TwoHitBrick, 8) ? 1 : 0;
         oneHit += near(c, OneHitBrick, 8) ? 1 : 0;
     }
-    EXPECT_EQ(twoHit + oneHit, 112) << "every brick stands, GRAY or LIGHTGRAY";
+    EXPECT_EQ(twoHit + oneHit, layout::BrickColumns * layout::BrickRows) << "every brick stands, GRAY or LIGHTGRAY";
     EXPECT_GT(twoHit, 0);
     EXPECT_GT(oneHit, 0);
-    EXPECT_TRUE(near(view.at(100, 250), Field)) << "above the wall";
-    EXPECT_TRUE(near(view.at(100, 372), Field)) << "below the wall";
+    const float wallBottom = layout::WallTop + layout::BrickPitchY * (layout::BrickRows - 1) + layout::BrickHeight;
+    EXPECT_TRUE(near(view.at(100, layout::WallTop - 6), Field)) << "above the wall";
+    EXPECT_TRUE(near(view.at(100, wallBottom + 6), Field)) << "below the wall";
 
     const auto left = paddleLeft(aiming);
     ASSERT_TRUE(left);
-    EXPECT_NEAR(*left, 240, 1.5);
-    // The paddle spans y 496 to 508, light in the middle and dark at its ends.
-    for (const float x : {250.0f, 294.0f}) {
-        EXPECT_TRUE(near(view.at(x, 493), Field)) << "above the paddle at x " << x;
-        EXPECT_FALSE(near(view.at(x, 498), Field, 30)) << "paddle at x " << x;
-        EXPECT_FALSE(near(view.at(x, 506), Field, 30)) << "paddle at x " << x;
-        EXPECT_TRUE(near(view.at(x, 510), Field)) << "below the paddle at x " << x;
+    EXPECT_NEAR(*left, Paddle.x, 1.5);
+    // The paddle, light in the middle and dark at its ends.
+    const float top = Paddle.y;
+    const float bottom = Paddle.y + Paddle.height;
+    for (const float x : {Paddle.x + 10, Paddle.x + Paddle.width - 10}) {
+        EXPECT_TRUE(near(view.at(x, top - 3), Field)) << "above the paddle at x " << x;
+        EXPECT_FALSE(near(view.at(x, top + 2), Field, 30)) << "paddle at x " << x;
+        EXPECT_FALSE(near(view.at(x, bottom - 2), Field, 30)) << "paddle at x " << x;
+        EXPECT_TRUE(near(view.at(x, bottom + 2), Field)) << "below the paddle at x " << x;
     }
-    EXPECT_TRUE(near(view.at(243, 502), tinted(112, 31, 126), 30)) << describe(view.at(243, 502));
-    EXPECT_TRUE(near(view.at(300, 502), tinted(112, 31, 126), 30)) << describe(view.at(300, 502));
+    for (const float x : {Paddle.x + 3, Paddle.x + Paddle.width - 4}) {
+        EXPECT_TRUE(near(view.at(x, PaddleRow), tinted(112, 31, 126), 30)) << describe(view.at(x, PaddleRow));
+    }
     EXPECT_TRUE(ballAtRest(aiming));
     const auto lean = arrowLean(aiming);
     ASSERT_TRUE(lean) << "no aim arrow";
     EXPECT_NEAR(*lean, 0, 1.5);
-    EXPECT_GT(view.count(0, 513, 512, 529, Field, 30), 100) << "aiming prompt";
+    EXPECT_GT(view.count(0, StatusLineY, static_cast<float>(CanvasWidth), StatusLineY + StatusLineSize, Field, 30), 100)
+        << "aiming prompt";
 }
 
 TEST_F(Bricks, HeldArrowsMoveThePaddleWithinTheAimingRangeAndTurnTheArrow)
@@ -222,7 +231,7 @@ TEST_F(Bricks, HeldArrowsMoveThePaddleWithinTheAimingRangeAndTurnTheArrow)
         float stop;     // where the paddle's left edge stays while the key is held
         float leanSign; // the arrow leans right (+1) from a paddle on the left, and the other way
     };
-    for (const Case &c : {Case{"Left", 212, 1}, Case{"Right", 268, -1}}) {
+    for (const Case &c : {Case{"Left", AimMinX, 1}, Case{"Right", AimMaxX, -1}}) {
         SCOPED_TRACE(c.key);
         hold(c.key);
         const auto atStop = [&c](const Screenshot &s) {
@@ -250,7 +259,7 @@ TEST_F(Bricks, SpaceLaunchesTheBallUpwardsAndTheStatusLineReplacesThePrompt)
     Screenshot flying;
     ASSERT_TRUE(program.waitFor(ballRose, 5s, &flying)) << "the ball did not leave the paddle upwards";
     // From the paddle's start position the ball leaves straight up.
-    EXPECT_NEAR(ballCentre(flying)->x, 272, 2);
+    EXPECT_NEAR(ballCentre(flying)->x, RestX, 2);
     EXPECT_FALSE(aimingPrompt(flying));
     EXPECT_FALSE(arrowLean(flying)) << "no aim arrow while the ball rises";
 }
@@ -264,7 +273,7 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
     hold("Left");
     ASSERT_TRUE(program.waitFor([](const Screenshot &s) {
         const auto left = paddleLeft(s);
-        return left && std::abs(*left - 212) <= 1.5f;
+        return left && std::abs(*left - AimMinX) <= 1.5f;
     })) << "the paddle did not reach the left end of the aiming range";
     release("Left");
     for (int balls = 1; balls <= 3; ++balls) {
@@ -273,7 +282,7 @@ TEST_F(Bricks, TheThirdLostBallEndsTheGame)
         ASSERT_TRUE(program.waitFor(
             [this](const Screenshot &s) {
                 const auto left = paddleLeft(s);
-                return ballAtRest(s) && aimingPrompt(s) && left && std::abs(*left - 212) <= 1.5f;
+                return ballAtRest(s) && aimingPrompt(s) && left && std::abs(*left - AimMinX) <= 1.5f;
             },
             5s, &beforeLaunch))
             << "not aiming with the paddle at the left end";
@@ -304,20 +313,20 @@ TEST_F(Bricks, AnArrowLetGoInAnotherWindowIsUpWhenTheFocusComesBack)
         };
     };
     hold("Right");
-    ASSERT_TRUE(program.waitFor(paddleAt(268))) << "the held arrow did not move the paddle";
+    ASSERT_TRUE(program.waitFor(paddleAt(AimMaxX))) << "the held arrow did not move the paddle";
     program.unfocus();
     ASSERT_TRUE(program.waitFor(showsPauseScreen)) << "losing the focus did not pause";
     release("Right");
     program.focus();
     program.tap("p");
-    ASSERT_TRUE(program.waitFor(paddleAt(268))) << "P did not resume";
+    ASSERT_TRUE(program.waitFor(paddleAt(AimMaxX))) << "P did not resume";
 
     hold("Left");
-    EXPECT_TRUE(program.waitFor(paddleAt(212))) << "the paddle did not follow Left alone";
+    EXPECT_TRUE(program.waitFor(paddleAt(AimMinX))) << "the paddle did not follow Left alone";
     release("Left");
     std::this_thread::sleep_for(500ms); // nothing to wait for: the paddle must simply stay
     const Screenshot later = program.screenshot();
-    EXPECT_TRUE(paddleAt(212)(later)) << "the paddle moved by itself to " << paddleLeft(later).value_or(-1);
+    EXPECT_TRUE(paddleAt(AimMinX)(later)) << "the paddle moved by itself to " << paddleLeft(later).value_or(-1);
 }
 
 // ---- with a pad
@@ -335,7 +344,7 @@ TEST_F(BricksWithPad, TheHeldDpadMovesThePaddleAndALaunchesTheBall)
     pad.press("dpright");
     const auto atRightStop = [](const Screenshot &s) {
         const auto left = paddleLeft(s);
-        return left && std::abs(*left - 268) <= 1.5f;
+        return left && std::abs(*left - AimMaxX) <= 1.5f;
     };
     EXPECT_TRUE(program.waitFor(atRightStop)) << "the held d-pad did not move the paddle to the end of the range";
     std::this_thread::sleep_for(300ms); // nothing to wait for: the paddle stays at the end of the range
@@ -351,7 +360,7 @@ TEST_F(BricksWithPad, TheHeldDpadMovesThePaddleAndALaunchesTheBall)
         << "A did not launch the ball";
     // A busy machine may show only what the flight left behind; a ball seen rising went left.
     if (ballRose(flying)) {
-        EXPECT_LT(ballCentre(flying)->x, 272) << "aimed from the right end, the ball leaves to the left";
+        EXPECT_LT(ballCentre(flying)->x, RestX) << "aimed from the right end, the ball leaves to the left";
     }
 }
 

@@ -1,11 +1,15 @@
 // Reading a screenshot in canvas coordinates, whatever the window size: the canvas is found where
-// the letterbox puts it, and canvas pixels are looked up at their centres.
+// the letterbox puts it, and canvas pixels are looked up at their centres. The canvas's size and
+// the games' cells are the program's own (game_layout.h).
 #pragma once
 
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tests/e2e/game_layout.h"
 #include "tests/e2e/x11_session.h"
 
 namespace e2e
@@ -16,9 +20,10 @@ class CanvasView
   public:
     explicit CanvasView(const Screenshot &shot) : shot_(shot)
     {
-        scale_ = std::min(static_cast<float>(shot.width) / 512.0f, static_cast<float>(shot.height) / 544.0f);
-        x0_ = (static_cast<float>(shot.width) - 512 * scale_) * 0.5f;
-        y0_ = (static_cast<float>(shot.height) - 544 * scale_) * 0.5f;
+        scale_ = std::min(static_cast<float>(shot.width) / layout::CanvasWidth,
+                          static_cast<float>(shot.height) / layout::CanvasHeight);
+        x0_ = (static_cast<float>(shot.width) - layout::CanvasWidth * scale_) * 0.5f;
+        y0_ = (static_cast<float>(shot.height) - layout::CanvasHeight * scale_) * 0.5f;
     }
 
     Rgb at(float x, float y) const
@@ -63,9 +68,55 @@ struct Letterbox {
 
 inline Letterbox letterboxOf(int width, int height)
 {
-    const float scale = std::min(static_cast<float>(width) / 512, static_cast<float>(height) / 544);
-    return Letterbox{scale, static_cast<int>((static_cast<float>(width) - 512 * scale) / 2),
-                     static_cast<int>((static_cast<float>(height) - 544 * scale) / 2)};
+    const float scale =
+        std::min(static_cast<float>(width) / layout::CanvasWidth, static_cast<float>(height) / layout::CanvasHeight);
+    return Letterbox{scale, static_cast<int>((static_cast<float>(width) - layout::CanvasWidth * scale) / 2),
+                     static_cast<int>((static_cast<float>(height) - layout::CanvasHeight * scale) / 2)};
+}
+
+// ---- the board games' cells (layout::CellSize), one grid over the play area
+
+using Cells = std::vector<std::pair<int, int>>; // (column, row) of canvas cells, in reading order
+
+// Whether canvas cell (column, row) shows `colour`, read at its centre, far from the smoothed edges.
+inline bool cellShows(const CanvasView &view, int column, int row, Rgb colour)
+{
+    const int size = layout::CellSize;
+    return near(view.at(static_cast<float>(size * column + size / 2), static_cast<float>(size * row + size / 2)),
+                colour, 12);
+}
+
+// The cells of the block of `columns` x `rows` cells from (left, top) that show `colour`; the whole
+// play area by default.
+inline Cells cellsShowing(const Screenshot &shot, Rgb colour, int left = 0, int top = 0,
+                          int columns = layout::PlayAreaSize / layout::CellSize,
+                          int rows = layout::PlayAreaSize / layout::CellSize)
+{
+    const CanvasView view(shot);
+    Cells cells;
+    for (int r = top; r < top + rows; ++r) {
+        for (int c = left; c < left + columns; ++c) {
+            if (cellShows(view, c, r, colour)) {
+                cells.emplace_back(c, r);
+            }
+        }
+    }
+    return cells;
+}
+
+// The text line that a game writes in the status strip, as drawn: which of its pixels are light.
+// It changes from a game's prompt to its running status, and whenever the status does.
+inline std::vector<bool> statusLine(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    std::vector<bool> lit;
+    const auto top = static_cast<int>(layout::StatusLineY);
+    for (int y = top; y < top + static_cast<int>(layout::StatusLineSize); ++y) {
+        for (int x = 0; x < layout::CanvasWidth; ++x) {
+            lit.push_back(near(view.at(static_cast<float>(x), static_cast<float>(y)), tinted(245, 245, 245), 60));
+        }
+    }
+    return lit;
 }
 
 // What is wrong with the place of a light canvas (the menu's, say) in `shot`, or nothing: across

@@ -134,6 +134,23 @@ TEST(ShellWithoutDisplayOnLinux, ExitsWithCodeOneAndOneLineOfExplanation)
     EXPECT_LT(result.duration, 5s);
 }
 
+// On a display of 16 bits a pixel SDL gives the window a surface of that format, which the
+// program's 32-bit picture cannot be put in: rather than show a black window, the program says so
+// in one line, naming the surface's format, and ends with exit code 1.
+TEST(ShellOnASixteenBitDisplayOnLinux, ExitsWithCodeOneAndOneLineNamingTheSurfacesFormat)
+{
+#ifndef VOSTRELIN_COMPAT_BACKEND
+    GTEST_SKIP() << "the bundled backend's presenter: the program is built over a system raylib";
+#endif
+    const OtherXServer server("1024x1024x16");
+    const RunResult result = runWithoutWindow({"DISPLAY=" + server.display(), "WAYLAND_DISPLAY="});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError,
+              "FATAL: cannot show the picture in the window: its surface is SDL_PIXELFORMAT_RGB565, and only "
+              "SDL_PIXELFORMAT_RGB888 and ARGB8888 can be shown\n");
+    EXPECT_LT(result.duration, 5s);
+}
+
 // ---- with a pad
 
 using ShellWithPad = PadTest;

@@ -19,44 +19,33 @@ const Rgb FoodColour = tinted(230, 41, 55);
 const Rgb SnakeColour = tinted(112, 31, 126);
 const Rgb FreeColour = tinted(245, 245, 245);
 
-constexpr int LastCell = 31;
-constexpr int StartCell = 16;
-
-// Cells are 16 x 16 canvas pixels; each is read at its centre, far from the smoothed edges.
-bool cellIs(const CanvasView &view, int x, int y, Rgb colour)
-{
-    return near(view.at(static_cast<float>(16 * x + 8), static_cast<float>(16 * y + 8)), colour, 12);
-}
+const int LastCell = layout::SnakeBoardCells - 1;
+const int StartColumn = layout::SnakeStartColumn;
+const int StartRow = layout::SnakeStartRow;
+const int BorderCells = 4 * LastCell;
 
 int cellsOf(const Screenshot &shot, Rgb colour)
 {
-    const CanvasView view(shot);
-    int n = 0;
-    for (int x = 0; x <= LastCell; ++x) {
-        for (int y = 0; y <= LastCell; ++y) {
-            n += cellIs(view, x, y, colour) ? 1 : 0;
-        }
-    }
-    return n;
+    return static_cast<int>(cellsShowing(shot, colour, 0, 0, LastCell + 1, LastCell + 1).size());
 }
 
-// Of the 124 border cells, those drawn as walls.
+// Of the border cells, those drawn as walls.
 int wallCellsOnTheBorder(const Screenshot &shot)
 {
     const CanvasView view(shot);
     int n = 0;
     for (int i = 0; i < LastCell; ++i) {
-        n += cellIs(view, i, 0, WallColour) ? 1 : 0;
-        n += cellIs(view, LastCell, i, WallColour) ? 1 : 0;
-        n += cellIs(view, LastCell - i, LastCell, WallColour) ? 1 : 0;
-        n += cellIs(view, 0, LastCell - i, WallColour) ? 1 : 0;
+        n += cellShows(view, i, 0, WallColour) ? 1 : 0;
+        n += cellShows(view, LastCell, i, WallColour) ? 1 : 0;
+        n += cellShows(view, LastCell - i, LastCell, WallColour) ? 1 : 0;
+        n += cellShows(view, 0, LastCell - i, WallColour) ? 1 : 0;
     }
     return n;
 }
 
 bool bordersAreWalls(const Screenshot &shot)
 {
-    return wallCellsOnTheBorder(shot) == 124;
+    return wallCellsOnTheBorder(shot) == BorderCells;
 }
 
 bool showsSnakeBoard(const Screenshot &shot)
@@ -74,7 +63,7 @@ constexpr std::array<Direction, 4> Directions{{{"Up", 0, -1}, {"Down", 0, 1}, {"
 
 bool cellFree(const CanvasView &view, int x, int y)
 {
-    return !cellIs(view, x, y, WallColour);
+    return !cellShows(view, x, y, WallColour);
 }
 
 // A direction in which the snake leaves its start cell: one with no obstacle up to the border if
@@ -85,7 +74,7 @@ Direction openDirection(const Screenshot &shot)
     const CanvasView view(shot);
     for (const Direction &d : Directions) {
         bool clear = true;
-        for (int x = StartCell + d.dx, y = StartCell + d.dy; x > 0 && x < LastCell && y > 0 && y < LastCell;
+        for (int x = StartColumn + d.dx, y = StartRow + d.dy; x > 0 && x < LastCell && y > 0 && y < LastCell;
              x += d.dx, y += d.dy) {
             clear = clear && cellFree(view, x, y);
         }
@@ -94,7 +83,7 @@ Direction openDirection(const Screenshot &shot)
         }
     }
     for (const Direction &d : Directions) {
-        if (cellFree(view, StartCell + d.dx, StartCell + d.dy)) {
+        if (cellFree(view, StartColumn + d.dx, StartRow + d.dy)) {
             return d;
         }
     }
@@ -113,18 +102,23 @@ TEST_F(Snake, StartsOnAWalledBoardWithOneFoodAndTheSnakeWaitingOnItsStartCell)
 {
     const CanvasView view(board);
     EXPECT_TRUE(bordersAreWalls(board));
-    // 124 border cells and 24 obstacles, one fewer when an obstacle fell on the snake's cell.
+    // The border cells and the obstacles, one fewer when an obstacle fell on the snake's cell.
     const int walls = cellsOf(board, WallColour);
-    EXPECT_GE(walls, 124 + 23);
-    EXPECT_LE(walls, 124 + 24);
+    EXPECT_GE(walls, BorderCells + layout::SnakeObstacles - 1);
+    EXPECT_LE(walls, BorderCells + layout::SnakeObstacles);
     EXPECT_EQ(cellsOf(board, FoodColour), 1);
     EXPECT_EQ(cellsOf(board, SnakeColour), 1);
-    EXPECT_TRUE(cellIs(view, StartCell, StartCell, SnakeColour)) << describe(view.at(264, 264));
-    EXPECT_GT(view.count(0, 513, 512, 529, FreeColour, 30), 100) << "status line";
+    EXPECT_TRUE(cellShows(view, StartColumn, StartRow, SnakeColour))
+        << describe(view.at(static_cast<float>(layout::CellSize * StartColumn + layout::CellSize / 2),
+                            static_cast<float>(layout::CellSize * StartRow + layout::CellSize / 2)));
+    EXPECT_GT(view.count(0, layout::StatusLineY, static_cast<float>(layout::CanvasWidth),
+                         layout::StatusLineY + layout::StatusLineSize, FreeColour, 30),
+              100)
+        << "status line";
 
     std::this_thread::sleep_for(400ms); // nothing to wait for: without an arrow key the snake stays
     const Screenshot later = program.screenshot();
-    EXPECT_TRUE(cellIs(CanvasView(later), StartCell, StartCell, SnakeColour));
+    EXPECT_TRUE(cellShows(CanvasView(later), StartColumn, StartRow, SnakeColour));
     EXPECT_EQ(cellsOf(later, SnakeColour), 1);
 }
 
@@ -137,12 +131,12 @@ TEST_F(Snake, AnArrowKeySendsTheSnakeIntoTheWallAndTheGameOverScreenLeadsBackToT
     // its way is purple; a meal on the way only keeps the tail there one step longer.
     const auto leftStartCell = [d](const Screenshot &s) {
         const CanvasView view(s);
-        if (cellIs(view, StartCell, StartCell, SnakeColour)) {
+        if (cellShows(view, StartColumn, StartRow, SnakeColour)) {
             return false;
         }
-        for (int x = StartCell + d.dx, y = StartCell + d.dy; x > 0 && x < LastCell && y > 0 && y < LastCell;
+        for (int x = StartColumn + d.dx, y = StartRow + d.dy; x > 0 && x < LastCell && y > 0 && y < LastCell;
              x += d.dx, y += d.dy) {
-            if (cellIs(view, x, y, SnakeColour)) {
+            if (cellShows(view, x, y, SnakeColour)) {
                 return true;
             }
         }

@@ -21,48 +21,36 @@ const Rgb WellColour = tinted(245, 245, 245);
 const Rgb FallingColour = tinted(200, 122, 255);
 const Rgb LockedColour = tinted(112, 31, 126);
 
-// The well: 10 x 18 cells of 16 pixels from canvas (176, 96); cells are canvas cells 11..20 by 6..23.
-constexpr int WellLeft = 11;
-constexpr int WellTop = 6;
-constexpr int WellColumns = 10;
-constexpr int WellRows = 18;
-
-using Cells = std::vector<std::pair<int, int>>; // (column, row) of canvas cells, in reading order
-
-// Canvas cells of the play area whose centre shows `colour`.
-Cells cellsOf(const Screenshot &shot, Rgb colour, int left = 0, int top = 0, int columns = 32, int rows = 32)
-{
-    const CanvasView view(shot);
-    Cells cells;
-    for (int r = top; r < top + rows; ++r) {
-        for (int c = left; c < left + columns; ++c) {
-            if (near(view.at(static_cast<float>(16 * c + 8), static_cast<float>(16 * r + 8)), colour, 12)) {
-                cells.emplace_back(c, r);
-            }
-        }
-    }
-    return cells;
-}
+// The well, in canvas cells, and its edges in canvas pixels.
+const int WellLeft = layout::WellLeftColumn;
+const int WellTop = layout::WellTopRow;
+const int WellColumns = layout::WellColumns;
+const int WellRows = layout::WellRows;
+const auto WellLeftX = static_cast<float>(WellLeft * layout::CellSize);
+const auto WellRightX = static_cast<float>((WellLeft + WellColumns) * layout::CellSize);
+const auto WellTopY = static_cast<float>(WellTop * layout::CellSize);
+const auto WellBottomY = static_cast<float>((WellTop + WellRows) * layout::CellSize);
 
 Cells fallingPiece(const Screenshot &shot)
 {
-    return cellsOf(shot, FallingColour);
+    return cellsShowing(shot, FallingColour);
 }
 
 Cells lockedCells(const Screenshot &shot)
 {
-    return cellsOf(shot, LockedColour, WellLeft, WellTop, WellColumns, WellRows);
+    return cellsShowing(shot, LockedColour, WellLeft, WellTop, WellColumns, WellRows);
 }
 
-// The preview of the next piece, in its 4 x 4 box at canvas (240, 16).
+// The preview of the next piece, in its box.
 Cells nextPiece(const Screenshot &shot)
 {
-    return cellsOf(shot, LockedColour, 15, 1, 4, 4);
+    return cellsShowing(shot, LockedColour, layout::NextBoxColumn, layout::NextBoxRow, layout::PieceBoxSize,
+                        layout::PieceBoxSize);
 }
 
 int leftmostColumn(const Cells &cells)
 {
-    int left = 32;
+    int left = layout::PlayAreaSize;
     for (const auto &cell : cells) {
         left = std::min(left, cell.first);
     }
@@ -72,7 +60,7 @@ int leftmostColumn(const Cells &cells)
 // The cells moved so that the piece's top-left corner is at (0, 0): its form, wherever it stands.
 Cells form(const Cells &cells)
 {
-    int top = 32;
+    int top = layout::PlayAreaSize;
     for (const auto &cell : cells) {
         top = std::min(top, cell.second);
     }
@@ -114,11 +102,17 @@ bool showsWell(const Screenshot &shot)
 {
     const CanvasView view(shot);
     // Inside the well's four corner cells, and just outside its four sides.
-    return near(view.at(180, 100), WellColour) && near(view.at(331, 100), WellColour) &&
-           near(view.at(180, 379), WellColour) && near(view.at(331, 379), WellColour) &&
-           near(view.at(171, 240), Background) && near(view.at(340, 240), Background) &&
-           near(view.at(200, 91), Background) && near(view.at(200, 388), Background) &&
-           near(view.at(4, 4), Background) && near(view.at(507, 507), Background);
+    const float middleY = (WellTopY + WellBottomY) / 2;
+    const float someX = WellLeftX + 24;
+    return near(view.at(WellLeftX + 4, WellTopY + 4), WellColour) &&
+           near(view.at(WellRightX - 5, WellTopY + 4), WellColour) &&
+           near(view.at(WellLeftX + 4, WellBottomY - 5), WellColour) &&
+           near(view.at(WellRightX - 5, WellBottomY - 5), WellColour) &&
+           near(view.at(WellLeftX - 5, middleY), Background) && near(view.at(WellRightX + 4, middleY), Background) &&
+           near(view.at(someX, WellTopY - 5), Background) && near(view.at(someX, WellBottomY + 4), Background) &&
+           near(view.at(4, 4), Background) &&
+           near(view.at(static_cast<float>(layout::PlayAreaSize - 5), static_cast<float>(layout::PlayAreaSize - 5)),
+                Background);
 }
 
 // A line of light text on the pause screen: its first and last canvas row and its left edge.
@@ -137,7 +131,7 @@ std::vector<TextRow> textRows(const Screenshot &shot, int y0, int y1)
     bool inRow = false;
     for (int y = y0; y < y1; ++y) {
         int left = -1;
-        for (int x = 0; x < 512 && left < 0; ++x) {
+        for (int x = 0; x < layout::CanvasWidth && left < 0; ++x) {
             if (near(view.at(static_cast<float>(x), static_cast<float>(y)), light, 60)) {
                 left = x;
             }
@@ -160,20 +154,6 @@ class Tetromino : public GameTest
 {
   protected:
     Tetromino() : GameTest(1, showsWell) {}
-
-    // The text line in the status strip, as drawn: it changes from the start prompt to the
-    // running status once the game has started.
-    static std::vector<bool> statusLine(const Screenshot &shot)
-    {
-        const CanvasView view(shot);
-        std::vector<bool> lit;
-        for (int y = 513; y < 529; ++y) {
-            for (int x = 0; x < 512; ++x) {
-                lit.push_back(near(view.at(static_cast<float>(x), static_cast<float>(y)), tinted(245, 245, 245), 60));
-            }
-        }
-        return lit;
-    }
 
     void start()
     {
@@ -217,13 +197,16 @@ TEST_F(Tetromino, WaitsForSpaceWithTheFirstPieceAtTheTopOfAnEmptyWell)
     ASSERT_EQ(piece.size(), 4U);
     for (const auto &[column, row] : piece) {
         // The spawn box covers well columns 4 to 7, and the piece its top two rows.
-        EXPECT_GE(column, WellLeft + 4);
-        EXPECT_LE(column, WellLeft + 7);
+        EXPECT_GE(column, layout::SpawnColumn);
+        EXPECT_LE(column, layout::SpawnColumn + layout::PieceBoxSize - 1);
         EXPECT_GE(row, WellTop);
         EXPECT_LE(row, WellTop + 1);
     }
     EXPECT_EQ(nextPiece(waiting).size(), 4U);
-    EXPECT_GT(CanvasView(waiting).count(0, 513, 512, 529, tinted(245, 245, 245), 30), 100) << "start prompt";
+    EXPECT_GT(CanvasView(waiting).count(0, layout::StatusLineY, static_cast<float>(layout::CanvasWidth),
+                                        layout::StatusLineY + layout::StatusLineSize, tinted(245, 245, 245), 30),
+              100)
+        << "start prompt";
 
     std::this_thread::sleep_for(700ms); // nothing to wait for: before Space the piece does not fall
     EXPECT_EQ(fallingPiece(program.screenshot()), piece);

@@ -90,6 +90,26 @@ class XServer
     std::string windowManagerFolder_;
 };
 
+// A display of its own for a case that needs a screen unlike the tests' (another colour depth): an
+// Xvfb with one screen (`screen`, Xvfb's size and depth, e.g. "1024x1024x16") and no window
+// manager, ended with the object.
+class OtherXServer
+{
+  public:
+    explicit OtherXServer(const char *screen);
+    ~OtherXServer();
+    OtherXServer(const OtherXServer &) = delete;
+    OtherXServer &operator=(const OtherXServer &) = delete;
+    const std::string &display() const
+    {
+        return display_;
+    }
+
+  private:
+    int pid_ = -1;
+    std::string display_;
+};
+
 class SharedImage;
 
 // The program under test, running on the shared Xvfb display.

@@ -210,28 +210,25 @@ int ignoreXErrors(Display *, XErrorEvent *)
 
 // ---- XServer
 
-XServer &XServer::instance()
+namespace
 {
-    static XServer server;
-    return server;
-}
-
-XServer::XServer()
+// Starts Xvfb with one screen (`screen`: its size and depth, e.g. "3200x3200x24") on a display
+// number that it picks itself; returns its process id and sets `display` to ":<number>".
+int startXvfb(const char *screen, std::string &display)
 {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    pid_ = fork();
-    if (pid_ == 0) {
+    const int pid = fork();
+    if (pid == 0) {
         close(fds[0]);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
-        // Large enough for the biggest window the tests ask for.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3200x3200x24", "-nolisten", "tcp", "-noreset",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -245,7 +242,21 @@ XServer::XServer()
     if (number.empty()) {
         throw std::runtime_error("Xvfb did not start (install the Debian package xvfb)");
     }
-    display_ = ":" + number;
+    display = ":" + number;
+    return pid;
+}
+} // namespace
+
+XServer &XServer::instance()
+{
+    static XServer server;
+    return server;
+}
+
+XServer::XServer()
+{
+    // Large enough for the biggest window the tests ask for.
+    pid_ = startXvfb("3200x3200x24", display_);
     // The Windows program's suite runs on the bare display that its cases were written for: Wine
     // frames nothing there, and takes the focus when it is offered (focus()).
     if (host().windowManager) {
@@ -309,6 +320,19 @@ XServer::~XServer()
         std::error_code ignored;
         std::filesystem::remove_all(windowManagerFolder_, ignored);
     }
+}
+
+// ---- OtherXServer
+
+OtherXServer::OtherXServer(const char *screen)
+{
+    pid_ = startXvfb(screen, display_);
+}
+
+OtherXServer::~OtherXServer()
+{
+    kill(pid_, SIGTERM);
+    waitForProcess(pid_, 5s);
 }
 
 // ---- OtherClient

@@ -13,17 +13,30 @@
 namespace
 {
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> refusedFrom{0};
+
+bool refused(std::size_t size)
+{
+    const std::size_t from = refusedFrom.load(std::memory_order_relaxed);
+    return from != 0 && size >= from;
+}
 
 // Null when there is no memory.
 void *tryAllocate(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (refused(size)) {
+        return nullptr;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
 void *tryAllocate(std::size_t size, std::align_val_t alignment)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (refused(size)) {
+        return nullptr;
+    }
     auto align = static_cast<std::size_t>(alignment);
     if (align < sizeof(void *)) {
         align = sizeof(void *);
@@ -53,6 +66,11 @@ void *allocate(std::size_t size, std::align_val_t alignment)
 std::size_t testsupport::allocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
+}
+
+void testsupport::refuseAllocationsFrom(std::size_t bytes)
+{
+    refusedFrom.store(bytes, std::memory_order_relaxed);
 }
 
 void *operator new(std::size_t size)

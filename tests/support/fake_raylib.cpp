@@ -23,6 +23,8 @@ struct Machine {
     bool focused = true;
     bool closeRequested = false;
     bool failWindow = false;
+    bool failRenderTexture = false;
+    bool failTexture = false;
     bool windowReady = false;
     bool recording = true;
     int fps = 0;
@@ -92,9 +94,12 @@ void reset()
     machine.focused = true;
     machine.closeRequested = false;
     machine.failWindow = false;
+    machine.failRenderTexture = false;
+    machine.failTexture = false;
     machine.windowReady = false;
     machine.recording = true;
     machine.fps = 0;
+    machine.nextTexture = DefaultFontTexture + 1;
     machine.textures.clear();
     machine.calls.clear();
     machine.events.clear();
@@ -209,6 +214,16 @@ void requestClose()
 void failWindowCreation(bool fail)
 {
     machine.failWindow = fail;
+}
+
+void failRenderTextureLoad(bool fail)
+{
+    machine.failRenderTexture = fail;
+}
+
+void failTextureLoad(bool fail)
+{
+    machine.failTexture = fail;
 }
 
 void setRecording(bool on)
@@ -364,6 +379,9 @@ void ClearBackground(Color color)
 RenderTexture2D LoadRenderTexture(int width, int height)
 {
     event("LoadRenderTexture(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    if (machine.failRenderTexture) {
+        return RenderTexture2D{};
+    }
     const unsigned id = machine.nextTexture++;
     machine.textures.insert(id);
     RenderTexture2D target{};
@@ -376,6 +394,17 @@ void UnloadRenderTexture(RenderTexture2D target)
 {
     event("UnloadRenderTexture");
     machine.textures.erase(target.texture.id);
+}
+
+// As the backend decides them: raylib's rule, with no depth buffer to check.
+bool IsRenderTextureValid(RenderTexture2D target)
+{
+    return target.id > 0 && IsTextureValid(target.texture);
+}
+
+bool IsTextureValid(Texture2D texture)
+{
+    return texture.id > 0 && texture.width > 0 && texture.height > 0 && texture.format > 0 && texture.mipmaps > 0;
 }
 
 void SetTextureFilter(Texture2D texture, int filter)
@@ -471,6 +500,9 @@ void DrawFPS(int posX, int posY)
 Texture2D LoadTextureFromImage(Image image)
 {
     event("LoadTextureFromImage");
+    if (machine.failTexture) {
+        return Texture2D{};
+    }
     const unsigned id = machine.nextTexture++;
     machine.textures.insert(id);
     return Texture2D{id, image.width, image.height, 1, image.format};

@@ -73,6 +73,10 @@ void setWindowSize(int width, int height);
 void setFocused(bool focused);
 void requestClose();
 void failWindowCreation(bool fail); // while on, InitWindow leaves IsWindowReady false
+// While on, LoadRenderTexture (LoadTextureFromImage) gives a texture that is not valid, as raylib
+// does when the graphics driver cannot make one; the call is still an event.
+void failRenderTextureLoad(bool fail);
+void failTextureLoad(bool fail);
 
 // Recording is on after reset(); switched off, drawing calls are still accepted but not kept, so
 // that a test can count the allocations of a frame without counting the recorder's own.

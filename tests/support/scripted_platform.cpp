@@ -17,9 +17,11 @@ struct Script {
     double lateness = 0;
     bool recording = true;
     std::vector<std::function<void()>> queued;
+    std::vector<std::function<void()>> padReports;
+    std::function<void()> closed;
     std::vector<double> deadlines;
     std::vector<Presented> shown;
-    PadCalls pads;
+    int padReads = 0;
 };
 Script script;
 } // namespace
@@ -67,14 +69,24 @@ void setWakeLateness(double seconds)
     script.lateness = seconds;
 }
 
+void onClose(std::function<void()> closed)
+{
+    script.closed = std::move(closed);
+}
+
 void advance(double seconds)
 {
     script.now += seconds;
 }
 
-PadCalls padCalls()
+void queuePadReport(std::function<void()> report)
 {
-    return script.pads;
+    script.padReports.push_back(std::move(report));
+}
+
+int padReads()
+{
+    return script.padReads;
 }
 
 double clock()
@@ -129,7 +141,12 @@ const char *windowSystem()
     return "scripted platform";
 }
 
-void closeWindow() {}
+void closeWindow()
+{
+    if (scripted::script.closed) {
+        scripted::script.closed();
+    }
+}
 
 void setMinimumSize(int /*width*/, int /*height*/) {}
 
@@ -145,12 +162,11 @@ void pollEvents()
 
 void readPads()
 {
-    ++scripted::script.pads.reads;
-}
-
-void lookForPads()
-{
-    ++scripted::script.pads.looks;
+    ++scripted::script.padReads;
+    for (const auto &report : scripted::script.padReports) {
+        report();
+    }
+    scripted::script.padReports.clear();
 }
 
 compat::PixelOrder pixelOrder()

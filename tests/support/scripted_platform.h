@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/platform_types.h"
+#include "raylib.h"
 
 namespace scripted
 {
@@ -30,16 +31,16 @@ void setPixelOrder(compat::PixelOrder order);
 void queueKey(int key, bool down);              // delivered by the next frame's poll
 void queueReport(std::function<void()> report); // any report of platform.h, made at the next poll
 void queueResize(int width, int height);
-void queuePictureLost();              // the window loses what it shows, at the next poll
-void setWakeLateness(double seconds); // how late each wait returns
-void advance(double seconds);         // time that a frame's work takes
+void queuePictureLost();                    // the window loses what it shows, at the next poll
+void setWakeLateness(double seconds);       // how late each wait returns
+void onClose(std::function<void()> closed); // called when the core closes the window
+void advance(double seconds);               // time that a frame's work takes
 
-// How often the core asked for its pads since reset(): read (a pad held) or only looked for.
-struct PadCalls {
-    int reads = 0;
-    int looks = 0;
-};
-PadCalls padCalls();
+// Made at the next frame's read of the pads, before its poll, as a platform that samples its pads
+// (a browser, XInput) reports them.
+void queuePadReport(std::function<void()> report);
+// How often the core read its pads since reset().
+int padReads();
 
 double clock();
 const std::vector<double> &waits(); // deadlines waited for, in order

@@ -1,7 +1,7 @@
 // The backend's pad rules, over a scripted platform that reports pads as a platform does: a press
 // is a button going down that was up, once per frame however it was tapped; a pad that goes takes
-// its buttons with it; axes stay within -1 to 1; a closed window forgets its pads; a frame reads the
-// platform's pads only while one is plugged in, and otherwise only looks for one.
+// its buttons with it; axes stay within -1 to 1; a closed window forgets its pads; every frame reads
+// the platform's pads once, before its poll.
 #include <functional>
 #include <limits>
 #include <utility>
@@ -224,36 +224,49 @@ TEST_F(BackendPads, TriggerButtonReportsAreDropped)
 // frame, a read only while a pad is held. A look is the least a platform does to notice a pad
 // plugged in, so a frame without a pad that read the pads, or looked twice, would pay for pads
 // that are not there.
-TEST_F(BackendPads, AFrameReadsThePadsOnlyWhileOneIsPluggedIn)
+// Which pads to read, and how little to do while none is plugged in, is the platform's to know: the
+// core asks once a frame whatever it holds.
+TEST_F(BackendPads, EveryFrameReadsThePadsOnce)
 {
     struct Step {
         const char *what;
-        std::function<void()> report; // made at the frame's poll, after the frame's pad call
-        bool reads;                   // the frame's call: a read, or only a look
+        std::function<void()> report; // made at the frame's poll, after the frame's read of the pads
     };
     const std::vector<Step> steps{
-        {"no pad", nullptr, false},
-        {"no pad, a key", [] { compat::keyChanged(KEY_SPACE, true); }, false},
-        {"pad 2 comes, seen at the poll", [] { compat::padConnected(2); }, false},
-        {"pad 2 held", [] { compat::padButtonChanged(2, GAMEPAD_BUTTON_RIGHT_FACE_DOWN, true); }, true},
-        {"pad 0 comes too", [] { compat::padConnected(0); }, true},
-        {"pad 2 goes", [] { compat::padDisconnected(2); }, true},
-        {"pad 0 held", nullptr, true},
-        {"pad 0 goes", [] { compat::padDisconnected(0); }, true},
-        {"no pad again", nullptr, false},
-        {"a report for an empty slot", [] { compat::padButtonChanged(1, GAMEPAD_BUTTON_MIDDLE, true); }, false},
-        {"still no pad", nullptr, false},
+        {"no pad", nullptr},
+        {"no pad, a key", [] { compat::keyChanged(KEY_SPACE, true); }},
+        {"pad 2 comes, seen at the poll", [] { compat::padConnected(2); }},
+        {"pad 2 held", [] { compat::padButtonChanged(2, GAMEPAD_BUTTON_RIGHT_FACE_DOWN, true); }},
+        {"pad 0 comes too", [] { compat::padConnected(0); }},
+        {"pad 2 goes", [] { compat::padDisconnected(2); }},
+        {"pad 0 held", nullptr},
+        {"pad 0 goes", [] { compat::padDisconnected(0); }},
+        {"no pad again", nullptr},
+        {"a report for an empty slot", [] { compat::padButtonChanged(1, GAMEPAD_BUTTON_MIDDLE, true); }},
+        {"still no pad", nullptr},
     };
     for (const Step &step : steps) {
         if (step.report) {
             queue(step.report);
         }
-        const scripted::PadCalls before = scripted::padCalls();
+        const int before = scripted::padReads();
         frame();
-        const scripted::PadCalls after = scripted::padCalls();
-        EXPECT_EQ(after.reads - before.reads, step.reads ? 1 : 0) << step.what;
-        EXPECT_EQ(after.looks - before.looks, step.reads ? 0 : 1) << step.what;
+        EXPECT_EQ(scripted::padReads() - before, 1) << step.what;
     }
+}
+
+// A platform that samples its pads reports them at the read, and the poll's reports come after:
+// a button sampled down and let go by an event of the same frame's poll is one press, and up.
+TEST_F(BackendPads, TheReadOfThePadsComesBeforeThePoll)
+{
+    constexpr int Button = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
+    queue([] { compat::padConnected(1); });
+    frame();
+    scripted::queuePadReport([] { compat::padButtonChanged(1, Button, true); });
+    queue([] { compat::padButtonChanged(1, Button, false); });
+    frame();
+    EXPECT_TRUE(IsGamepadButtonPressed(1, Button));
+    EXPECT_FALSE(IsGamepadButtonDown(1, Button)) << "the poll's release came before the read's press";
 }
 
 TEST_F(BackendPads, AClosedWindowForgetsItsPads)
@@ -268,9 +281,9 @@ TEST_F(BackendPads, AClosedWindowForgetsItsPads)
     InitWindow(768, 816, "test");
     EXPECT_FALSE(IsGamepadAvailable(0));
     EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_FACE_UP));
-    const scripted::PadCalls before = scripted::padCalls();
+    queue([] { compat::padButtonChanged(0, GAMEPAD_BUTTON_LEFT_FACE_UP, true); });
     frame();
-    EXPECT_EQ(scripted::padCalls().reads, before.reads) << "the new window has no pad to read";
+    EXPECT_FALSE(IsGamepadButtonDown(0, GAMEPAD_BUTTON_LEFT_FACE_UP)) << "the new window has no pad in slot 0";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -555,16 +556,54 @@ TEST_F(RunShell, AGameInPlayWhenTheWindowClosesGetsNoCallAtShutdown)
     EXPECT_EQ(fake::liveTextures(), 0);
 }
 
-TEST_F(RunShell, WithoutAWindowItStopsAtOnceWithExitCodeOne)
+// What the start-up cannot do without: the program stops before its first frame with exit code 1
+// and one line naming what failed, having released what it had made, in reverse.
+struct StartUpFailure : testsupport::NamedCase {
+    void (*fail)(bool);
+    std::vector<std::string> events; // after InitWindow's
+    const char *line;                // on the standard error, as a regular expression
+};
+
+class RunShellFailing : public RunShell, public testing::WithParamInterface<StartUpFailure>
 {
-    fake::failWindowCreation(true);
+};
+
+TEST_P(RunShellFailing, StopsWithExitCodeOneAndOneLineNamingWhatFailed)
+{
+    const StartUpFailure &c = GetParam();
+    c.fail(true);
     fake::requestClose();
+    EXPECT_EXIT(std::exit(runShell(games)), testing::ExitedWithCode(1), c.line);
+
     EXPECT_EQ(runShell(games), 1);
-    EXPECT_EQ(fake::events(),
-              (std::vector<std::string>{"SetConfigFlags(36)", "InitWindow(768,816,Vostrelin Game Collection I)"}));
+    std::vector<std::string> events{"SetConfigFlags(36)", "InitWindow(768,816,Vostrelin Game Collection I)"};
+    events.insert(events.end(), c.events.begin(), c.events.end());
+    EXPECT_EQ(fake::events(), events);
     EXPECT_TRUE(fake::calls().empty());
     EXPECT_EQ(fake::liveTextures(), 0);
     EXPECT_EQ(gameCalls(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunShellFailing,
+    testing::Values(
+        StartUpFailure{
+            "NoWindow",
+            fake::failWindowCreation,
+            {},
+            "^Vostrelin Game Collection I: cannot open a window \\(no display or no usable video driver\\)\n$"},
+        StartUpFailure{
+            "NoCanvas",
+            fake::failRenderTextureLoad,
+            {"SetWindowMinSize(512,544)", "SetExitKey(0)", "LoadRenderTexture(512,544)", "SetTextureFilter(0,1)",
+             "CloseWindow"},
+            "^Vostrelin Game Collection I: cannot make the canvas \\(a render texture of 512 x 544 pixels\\)\n$"},
+        StartUpFailure{"NoFontTexture",
+                       fake::failTextureLoad,
+                       {"SetWindowMinSize(512,544)", "SetExitKey(0)", "LoadRenderTexture(512,544)",
+                        "SetTextureFilter(2,1)", "LoadTextureFromImage", "UnloadFont", "UnloadRenderTexture",
+                        "CloseWindow"},
+                       "^Vostrelin Game Collection I: cannot make the font's atlas into a texture\n$"}),
+    caseName<StartUpFailure>);
 
 } // namespace

@@ -3,7 +3,6 @@
 // by their scancodes, the names of their places, through the desktop column of key_names.h.
 #include <SDL.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/key_names.h"
 #include "compat/raylib/platform.h"

@@ -3,14 +3,13 @@
 // program runs is opened at once, and one pulled out frees its slot.
 //
 // SDL would otherwise update its joysticks at every pump of its event queue; the core says instead
-// when they are updated, once a frame, and with no pad open SDL's update does nothing but look for
-// devices added.
+// when they are updated, once a frame (readPads), and with no pad open SDL's update does nothing but
+// look for devices added.
 #include <SDL.h>
 
 #include <array>
 #include <cstddef>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/platform.h"
 
@@ -206,19 +205,13 @@ void handlePadEvent(const SDL_Event &event)
 namespace platform
 {
 
-// The pads' events are queued by SDL here and reported by pollEvents, in the same frame.
+// The pads' events are queued by SDL here and reported by pollEvents, in the same frame. SDL's
+// controller update is its joystick update: it reads the controllers open, then looks for devices
+// added, so with none open a frame only looks.
 void readPads()
 {
     if (pads.ready) {
         SDL_GameControllerUpdate();
-    }
-}
-
-// With no controller open, SDL's joystick update has nothing to read and only looks for devices.
-void lookForPads()
-{
-    if (pads.ready) {
-        SDL_JoystickUpdate();
     }
 }
 

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <semaphore>
 #include <thread>
 
 #include <pixman.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/scale.h"
@@ -116,7 +117,7 @@ const CopyImages &imagesOf(CopyImages &images, const compat::PresentCopy &copy)
         images.width = copy.width;
         images.height = copy.height;
         // pixman takes a writable pointer but only reads a source image.
-        auto *bits = const_cast<compat::Pixel *>(copy.pixels); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        auto *bits = const_cast<compat::Pixel *>(copy.pixels);
         for (pixman_image_t *&image : images.images) {
             unref(image);
             image = pixman_image_create_bits(PIXMAN_a8r8g8b8, copy.width, copy.height, bits, copy.width * 4);
@@ -127,6 +128,14 @@ const CopyImages &imagesOf(CopyImages &images, const compat::PresentCopy &copy)
         pixman_image_set_filter(image, copy.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
     return images;
+}
+
+// A window surface that no picture can be put in: the window would stay black.
+[[noreturn]] void unusableSurface(const char *why)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "cannot show the picture in the window: %s", why);
+    compat::fail(line);
 }
 
 // Fetches the window's surface when it changed; true when a new one was fetched, whose pixels are
@@ -148,12 +157,15 @@ bool refreshSurface()
         presenter.surface = SDL_GetWindowSurface(desktop::state.handle);
     }
     if (presenter.surface == nullptr) {
-        return true;
+        unusableSurface(SDL_GetError());
     }
+    // The copies come as 32-bit B, G, R, A pixels, which only these two take as they are.
     const Uint32 format = presenter.surface->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
-        presenter.surface = nullptr;
-        return true;
+        char why[160];
+        std::snprintf(why, sizeof why, "its surface is %s, and only SDL_PIXELFORMAT_RGB888 and ARGB8888 can be shown",
+                      SDL_GetPixelFormatName(format));
+        unusableSurface(why);
     }
     for (pixman_image_t *&image : presenter.windowImages) {
         image = pixman_image_create_bits(format == SDL_PIXELFORMAT_ARGB8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8,
@@ -254,9 +266,6 @@ compat::PixelOrder pixelOrder()
 void present(const compat::Presentation &frame)
 {
     const bool fresh = refreshSurface();
-    if (presenter.surface == nullptr) {
-        return;
-    }
     compat::putPresentation(
         frame, compat::MemoryPicture{presenter.surface->w, presenter.surface->h, fresh, fill, startCopy, scale, put});
 }

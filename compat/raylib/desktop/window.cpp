@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/desktop/desktop.h"
 #include "compat/raylib/platform.h"
 

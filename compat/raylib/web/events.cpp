@@ -4,7 +4,6 @@
 // and Space do not scroll the page and every other key keeps working.
 #include <emscripten/html5.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/key_codes.h"
 #include "compat/raylib/web/web.h"
@@ -81,11 +80,6 @@ void pollEvents()
 // The browser tells of a pad plugged in through its listener (pads.cpp), and sampling starts then:
 // until it does, a sample is one check of a flag.
 void readPads()
-{
-    web::samplePads();
-}
-
-void lookForPads()
 {
     web::samplePads();
 }

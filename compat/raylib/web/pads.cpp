@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/web.h"
 

@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/web.h"
 

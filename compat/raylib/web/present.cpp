@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/web/web.h"
 

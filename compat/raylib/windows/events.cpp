@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/key_names.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/scan_codes.h"
@@ -128,11 +127,11 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         resized(wParam, lParam);
         return 0;
     case WM_GETMINMAXINFO:
-        limitSize(*reinterpret_cast<MINMAXINFO *>(lParam)); // NOLINT(performance-no-int-to-ptr)
+        limitSize(*reinterpret_cast<MINMAXINFO *>(lParam));
         return 0;
     case WM_DPICHANGED: {
         // Windows suggests the window's place on the new monitor's scale.
-        const RECT &suggested = *reinterpret_cast<const RECT *>(lParam); // NOLINT(performance-no-int-to-ptr)
+        const RECT &suggested = *reinterpret_cast<const RECT *>(lParam);
         SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
@@ -189,11 +188,6 @@ void pollEvents()
 // Reading the connected slots and looking at an empty one now and then are one pass (pads.cpp),
 // which with no pad connected only looks.
 void readPads()
-{
-    win32::pollPads();
-}
-
-void lookForPads()
 {
     win32::pollPads();
 }

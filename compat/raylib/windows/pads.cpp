@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/win32.h"
 

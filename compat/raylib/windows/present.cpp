@@ -6,8 +6,9 @@
 #include "compat/raylib/windows/windows_api.h"
 
 #include <algorithm>
+#include <cstdio>
 
-#include "compat/raylib/backend.h"
+#include "compat/raylib/fatal.h"
 #include "compat/raylib/memory_picture.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/scale.h"
@@ -37,7 +38,7 @@ void releaseBitmap()
 }
 
 // Makes a bitmap the size of the client area when it has another size; true when it made one,
-// whose pixels are not the picture yet.
+// whose pixels are not the picture yet. Without one the window would stay black.
 bool fitBitmap()
 {
     const int width = std::max(win32::state.width, 1);
@@ -57,8 +58,12 @@ bool fitBitmap()
     presenter.bitmap = CreateDIBSection(win32::state.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     presenter.memory = CreateCompatibleDC(win32::state.dc);
     if (presenter.bitmap == nullptr || presenter.memory == nullptr || bits == nullptr) {
+        const DWORD error = GetLastError();
         releaseBitmap();
-        return true;
+        char line[128];
+        std::snprintf(line, sizeof line, "cannot make the window's picture, a bitmap of %d x %d pixels (error %lu)",
+                      width, height, static_cast<unsigned long>(error));
+        compat::fail(line);
     }
     presenter.previousBitmap = SelectObject(presenter.memory, presenter.bitmap);
     presenter.pixels = compat::Surface{static_cast<compat::Pixel *>(bits), width, height, width};
@@ -124,9 +129,6 @@ compat::PixelOrder pixelOrder()
 void present(const compat::Presentation &frame)
 {
     const bool fresh = fitBitmap();
-    if (presenter.bitmap == nullptr) {
-        return;
-    }
     // GDI may still be reading the bitmap for the last frame.
     GdiFlush();
     compat::putPresentation(frame, compat::MemoryPicture{presenter.pixels.width, presenter.pixels.height, fresh, fill,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "compat/raylib/backend.h"
 #include "compat/raylib/platform.h"
 #include "compat/raylib/windows/resources.h"
 #include "compat/raylib/windows/win32.h"
@@ -34,7 +33,7 @@ bool registerClass(HINSTANCE instance)
     windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = win32::windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW); // NOLINT(cppcoreguidelines-pro-type-cstyle-cast)
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VOSTRELIN_ICON_ID));
     windowClass.lpszClassName = ClassName;
     return RegisterClassExW(&windowClass) != 0;

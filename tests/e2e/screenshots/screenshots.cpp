@@ -60,8 +60,8 @@ void backToMenu(Program &program)
     require(program.waitFor(inMenu), "no way back to the menu");
 }
 
-// The arrow key with the longest free run from the snake's start cell (16, 16) to a wall cell,
-// so that the snake is still moving when the picture is taken.
+// The arrow key with the longest free run from the snake's start cell to a wall cell, so that the
+// snake is still moving when the picture is taken.
 const char *openSnakeDirection(const Screenshot &board)
 {
     struct Direction {
@@ -75,8 +75,10 @@ const char *openSnakeDirection(const Screenshot &board)
     int longest = -1;
     for (const Direction &d : Directions) {
         int run = 0;
-        for (int x = 16 + d.dx, y = 16 + d.dy; x > 0 && x < 31 && y > 0 && y < 31; x += d.dx, y += d.dy) {
-            if (near(view.at(static_cast<float>(16 * x + 8), static_cast<float>(16 * y + 8)), tinted(80, 80, 80), 12)) {
+        const int last = layout::SnakeBoardCells - 1;
+        for (int x = layout::SnakeStartColumn + d.dx, y = layout::SnakeStartRow + d.dy;
+             x > 0 && x < last && y > 0 && y < last; x += d.dx, y += d.dy) {
+            if (cellShows(view, x, y, tinted(80, 80, 80))) {
                 break;
             }
             ++run;
