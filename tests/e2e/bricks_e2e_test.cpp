@@ -22,7 +22,6 @@ const Rgb TwoHitBrick = tinted(130, 130, 130);
 const Rgb OneHitBrick = tinted(200, 200, 200);
 const Rgb BallColour = tinted(0, 158, 47);
 const Rgb ArrowColour = tinted(230, 230, 250);
-const Rgb PaddleMiddle = tinted(220, 180, 255);
 
 constexpr float PaddleRow = 502; // the paddle covers canvas y 496 to 508
 
@@ -86,13 +85,6 @@ std::optional<float> arrowLean(const Screenshot &shot)
         return std::nullopt;
     }
     return sum / static_cast<float>(n) - 272;
-}
-
-bool showsBricksField(const Screenshot &shot)
-{
-    const CanvasView view(shot);
-    return near(view.at(4, 4), Rgb{0, 0, 0}) && near(view.at(507, 124), Rgb{0, 0, 0}) && near(view.at(4, 132), Field) &&
-           near(view.at(272, 502), PaddleMiddle, 12);
 }
 
 // The ball rests above the paddle while the player aims: centre (272, 491).

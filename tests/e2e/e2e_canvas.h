@@ -130,10 +130,44 @@ inline bool selectMenuRow(Program &program, int row)
     return true;
 }
 
+// What each game shows from its first frame, told apart from the others' first pictures.
+
+// Snake: dark grey walls at the board's corners around a board that is mostly free, where
+// Tetromino Drop's dark grey surrounds a narrow light well.
+inline bool showsSnakeBoard(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const Rgb wall = tinted(80, 80, 80);
+    return near(view.at(8, 8), wall) && near(view.at(504, 8), wall) && near(view.at(8, 504), wall) &&
+           near(view.at(504, 504), wall) && view.playAreaSamples(tinted(245, 245, 245)) > 150;
+}
+
+// Tetromino Drop: the light well, 10 x 18 cells of 16 pixels from canvas (176, 96), on dark grey.
+inline bool showsWell(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const Rgb background = tinted(80, 80, 80);
+    const Rgb well = tinted(245, 245, 245);
+    // Inside the well's four corner cells, and just outside its four sides.
+    return near(view.at(180, 100), well) && near(view.at(331, 100), well) && near(view.at(180, 379), well) &&
+           near(view.at(331, 379), well) && near(view.at(171, 240), background) &&
+           near(view.at(340, 240), background) && near(view.at(200, 91), background) &&
+           near(view.at(200, 388), background) && near(view.at(4, 4), background) &&
+           near(view.at(507, 507), background);
+}
+
 // A game that draws nothing on the play area: Pills & Viruses.
 inline bool showsEmptyPlayArea(const Screenshot &shot)
 {
     return CanvasView(shot).playAreaSamples(tinted(245, 245, 245)) == 256;
+}
+
+// Bricks & Paddle: the black wall area above the light field, and the paddle's middle.
+inline bool showsBricksField(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    return near(view.at(4, 4), Rgb{0, 0, 0}) && near(view.at(507, 124), Rgb{0, 0, 0}) &&
+           near(view.at(4, 132), tinted(245, 245, 245)) && near(view.at(272, 502), tinted(220, 180, 255), 12);
 }
 
 inline bool showsPauseScreen(const Screenshot &shot)

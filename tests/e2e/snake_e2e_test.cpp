@@ -59,11 +59,6 @@ bool bordersAreWalls(const Screenshot &shot)
     return wallCellsOnTheBorder(shot) == 124;
 }
 
-bool showsSnakeBoard(const Screenshot &shot)
-{
-    return bordersAreWalls(shot);
-}
-
 struct Direction {
     const char *key;
     int dx;
@@ -104,7 +99,7 @@ Direction openDirection(const Screenshot &shot)
 class Snake : public GameTest
 {
   protected:
-    Snake() : GameTest(0, showsSnakeBoard) {}
+    Snake() : GameTest(0, bordersAreWalls) {}
 
     const Screenshot &board = opening;
 };
@@ -167,7 +162,7 @@ TEST_F(Snake, AnArrowKeySendsTheSnakeIntoTheWallAndTheGameOverScreenLeadsBackToT
 class SnakeWithPad : public PadTest
 {
   protected:
-    SnakeWithPad() : PadTest(0, showsSnakeBoard) {}
+    SnakeWithPad() : PadTest(0, bordersAreWalls) {}
 };
 
 // The stick, pushed towards an open direction and let go, steers as the arrow key does.

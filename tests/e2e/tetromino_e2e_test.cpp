@@ -16,8 +16,6 @@ namespace e2e
 namespace
 {
 
-const Rgb Background = tinted(80, 80, 80);
-const Rgb WellColour = tinted(245, 245, 245);
 const Rgb FallingColour = tinted(200, 122, 255);
 const Rgb LockedColour = tinted(112, 31, 126);
 
@@ -108,17 +106,6 @@ bool turnedFrom(const Cells &now, const Cells &before)
 bool isSquare(const Cells &piece)
 {
     return form(piece) == Cells{{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-}
-
-bool showsWell(const Screenshot &shot)
-{
-    const CanvasView view(shot);
-    // Inside the well's four corner cells, and just outside its four sides.
-    return near(view.at(180, 100), WellColour) && near(view.at(331, 100), WellColour) &&
-           near(view.at(180, 379), WellColour) && near(view.at(331, 379), WellColour) &&
-           near(view.at(171, 240), Background) && near(view.at(340, 240), Background) &&
-           near(view.at(200, 91), Background) && near(view.at(200, 388), Background) &&
-           near(view.at(4, 4), Background) && near(view.at(507, 507), Background);
 }
 
 // A line of light text on the pause screen: its first and last canvas row and its left edge.

@@ -17,7 +17,7 @@ import {
   showsPauseScreen,
   tinted,
 } from './support/canvas.mjs';
-import { showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
+import { gameShown, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 import { SiteFolder } from './support/site_server.mjs';
 
 const ClosedText = 'The collection has closed. Reload the page to start it again.';
@@ -131,8 +131,8 @@ describe('the collection page', () => {
 
   test('a moving pointer selects the row under it, a resting one leaves the keys in charge, a click starts', async () => {
     const s = session();
-    // Row r is drawn from canvas y 128 + 32 r and answers the pointer from 16 pixels above that to
-    // 16 below (row 2: 176 to 207); the page shows the canvas at scale 1.5.
+    // Row r is drawn from canvas y 128 + 32 r and answers the pointer over the 32 pixels of its
+    // name (row 2: 192 to 223); the page shows the canvas at scale 1.5.
     await s.movePointer(384, 290);
     await s.expectScreen((x) => selectedRow(x) === 2, 'the highlight under the pointer on row 2');
     await s.selectRow('ArrowDown', 3);
@@ -153,6 +153,18 @@ describe('the collection page', () => {
 
     await s.click(384, 250); // row 1
     await s.expectScreen(showsWell, 'Tetromino Drop started by the click');
+  });
+
+  test('a click on the middle or the lower quarter of a game\'s name starts that game and no other', async () => {
+    const s = session();
+    for (const [row, name] of ['Snake', 'Tetromino Drop', 'Pills & Viruses', 'Bricks & Paddle'].entries()) {
+      for (const depth of [16, 28]) {
+        await s.click(...s.canvasToPage(256, 128 + 32 * row + depth));
+        await s.expectScreen((x) => gameShown(x) === row, `${name} started by a click ${depth} px below its top`);
+        await s.tap('Escape');
+        await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === row, `the menu again after ${name}`);
+      }
+    }
   });
 
   // Bars where the page's shape is not the canvas's, and the pointer mapped through them.
@@ -199,7 +211,7 @@ describe('the collection page', () => {
 
       // The pointer over a row selects that row, also right beside a bar (the canvas's first
       // column); a click in a bar starts nothing.
-      const [middle, py] = s.canvasToPage(256, 128 + 32 * size.row);
+      const [middle, py] = s.canvasToPage(256, 144 + 32 * size.row);
       const px = left >= 4 ? Math.ceil(left) + 1 : middle;
       await s.movePointer(px, py);
       await s.expectScreen((x) => selectedRow(x) === size.row, `row ${size.row} under the pointer in ${where}`);

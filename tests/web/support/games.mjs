@@ -1,6 +1,6 @@
 // What each game shows, read from a screenshot in canvas coordinates: the same readings as the
 // desktop end-to-end tests make of the window.
-import { Black, CanvasView, Grey, White, near, tinted } from './canvas.mjs';
+import { Black, CanvasView, Grey, White, near, showsEmptyPlayArea, tinted } from './canvas.mjs';
 
 // ---- Snake: a 32 x 32 board of 16-pixel cells with a wall all round.
 export const Snake = {
@@ -131,6 +131,17 @@ export function showsBricksField(shot) {
     near(view.at(4, 132), Bricks.field) &&
     near(view.at(272, 502), Bricks.paddleMiddle, 12)
   );
+}
+
+// ---- which game shows
+
+// The menu row of the game whose first picture `shot` shows, or -1 for none. Snake's walls and
+// Tetromino Drop's background are the same dark grey along the board's edges, so Snake's board is
+// the one without the well.
+export function gameShown(shot) {
+  const firstPictures = [(x) => showsSnakeBoard(x) && !showsWell(x), showsWell, showsEmptyPlayArea, showsBricksField];
+  const shown = firstPictures.flatMap((shows, row) => (shows(shot) ? [row] : []));
+  return shown.length === 1 ? shown[0] : -1;
 }
 
 // The centre of the ball's LIME pixels in canvas coordinates, or null if the ball does not show.
