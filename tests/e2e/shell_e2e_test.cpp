@@ -113,11 +113,11 @@ TEST_F(Shell, AClickOnAnyPartOfAGamesNameStartsThatGame)
                 << "the pointer at window y " << y << " did not select row " << row;
             program.click();
             Screenshot shot;
-            ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) < 0; }, 5s, &shot))
-                << "a click at window y " << y << " started nothing";
+            ASSERT_TRUE(program.waitFor(started[static_cast<std::size_t>(row)], 5s, &shot))
+                << "a click at window y " << y << " did not start the game of row " << row;
             for (int other = 0; other < 4; ++other) {
-                EXPECT_EQ(started[static_cast<std::size_t>(other)](shot), other == row)
-                    << "a click at window y " << y << " on row " << row << ": game " << other;
+                EXPECT_TRUE(other == row || !started[static_cast<std::size_t>(other)](shot))
+                    << "the picture after a click at window y " << y << " is also game " << other << "'s";
             }
             program.tap("Escape");
             ASSERT_TRUE(program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; }))

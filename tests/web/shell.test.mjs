@@ -22,6 +22,14 @@ import { SiteFolder } from './support/site_server.mjs';
 
 const ClosedText = 'The collection has closed. Reload the page to start it again.';
 
+// The frame-rate counter's pixels at the canvas's top left, by the colour of its rate.
+function counterPixels(shot) {
+  const view = new CanvasView(shot);
+  const colours = { good: tinted(0, 158, 47), low: tinted(255, 161, 0), bad: tinted(230, 41, 55) };
+  return Object.fromEntries(Object.entries(colours).map(([k, c]) => [k, view.count(16, 0, 120, 20, c, 40)]));
+}
+const counterTotal = (shot) => Object.values(counterPixels(shot)).reduce((a, b) => a + b, 0);
+
 describe('the collection page', () => {
   const { session, reopen } = useSessions({ before, after, beforeEach, afterEach });
 
@@ -276,19 +284,13 @@ describe('the collection page', () => {
 
   test('F shows and hides the frame-rate counter', async () => {
     const s = session();
-    const counter = (shot) => {
-      const view = new CanvasView(shot);
-      const colours = { good: tinted(0, 158, 47), low: tinted(255, 161, 0), bad: tinted(230, 41, 55) };
-      return Object.fromEntries(Object.entries(colours).map(([k, c]) => [k, view.count(16, 0, 120, 20, c, 40)]));
-    };
-    const total = (c) => c.good + c.low + c.bad;
-    assert.equal(total(counter(s.menu)), 0);
+    assert.equal(counterTotal(s.menu), 0);
     await s.tap('KeyF');
-    const shown = await s.expectScreen((x) => total(counter(x)) > 10, 'the frame-rate counter');
-    const pixels = counter(shown);
+    const shown = await s.expectScreen((x) => counterTotal(x) > 10, 'the frame-rate counter');
+    const pixels = counterPixels(shown);
     console.log(`frame-rate counter pixels: ${JSON.stringify(pixels)} (good is 30 frames a second or more)`);
     await s.tap('KeyF');
-    await s.expectScreen((x) => total(counter(x)) === 0, 'the menu without the counter');
+    await s.expectScreen((x) => counterTotal(x) === 0, 'the menu without the counter');
   });
 
   test('the page stops the default action of the keys the collection reads, and of no others', async () => {
@@ -310,8 +312,10 @@ describe('the collection page', () => {
     for (const key of ['ArrowLeft', 'ArrowRight', 'KeyA', 'KeyD', 'KeyP', ...others]) {
       await press(key);
     }
-    await press('KeyF');
-    await press('KeyF');
+    // Each F waits for its effect: two presses within one frame count once, and a counter left on
+    // covers the middle of Snake's top wall cells.
+    await press('KeyF', (x) => counterTotal(x) > 10, 'the counter');
+    await press('KeyF', (x) => counterTotal(x) === 0, 'the counter gone');
     await press('Space', showsSnakeBoard, 'Snake started by Space');
     await press('Escape', menuOnRow(0), 'the menu');
     await press('Enter', showsSnakeBoard, 'Snake started by Enter');

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,18 +224,21 @@ TEST_F(WindowsProgram, F11TogglesBorderlessFullscreenOnTheScreen)
 class HeldWindow : public ProgramTest, public testing::WithParamInterface<const char *>
 {
   protected:
+    // The window's place on the screen and its size.
+    std::array<int, 4> place() const
+    {
+        std::array<int, 4> p{};
+        program.windowPosition(p[0], p[1]);
+        program.windowSize(p[2], p[3]);
+        return p;
+    }
+
     // Starts the loop on the window; true once the window answers the arrow keys as the loop does.
     bool holdInTheLoop(const char *command)
     {
         if (runBeside(VOSTRELIN_WINDOW_COMMAND, {command}) != 0) {
             return false;
         }
-        const auto place = [this] {
-            std::array<int, 4> p{};
-            program.windowPosition(p[0], p[1]);
-            program.windowSize(p[2], p[3]);
-            return p;
-        };
         const std::array<int, 4> before = place();
         // Outside the loop the arrows go to the game, where Pills & Viruses ignores them.
         for (int press = 0; press < 20; ++press) {
@@ -283,22 +285,10 @@ TEST_P(HeldWindow, FramesGoOnWhileWindowsLoopHoldsTheWindow)
     EXPECT_GE(lines.size(), 5U) << "the time played stood still while the loop held the window";
 
     program.tap("Return");
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    program.windowPosition(x, y);
-    program.windowSize(width, height);
+    const std::array<int, 4> after = place();
     program.tap("Right");
     std::this_thread::sleep_for(300ms);
-    int x2 = 0;
-    int y2 = 0;
-    int width2 = 0;
-    int height2 = 0;
-    program.windowPosition(x2, y2);
-    program.windowSize(width2, height2);
-    EXPECT_EQ(std::make_tuple(x, y, width, height), std::make_tuple(x2, y2, width2, height2))
-        << "Return did not end the loop";
+    EXPECT_EQ(place(), after) << "Return did not end the loop";
 
     // The program goes on as before: its keys, and its end.
     program.tap("Escape");
