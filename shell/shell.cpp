@@ -50,7 +50,8 @@ void menuStep(Shell &shell, const GameTable &games)
     const bool inside = p.x >= 0 && p.x < CanvasWidth;
     for (unsigned i = 0; i < GameCount; ++i) {
         const float rowY = MenuFirstRowY + MenuRowHeight * static_cast<float>(i);
-        if (inside && p.y >= rowY - 16 && p.y < rowY + 16) {
+        // A row's band is the 32 pixels its name is drawn in, so a click on a name starts that game.
+        if (inside && p.y >= rowY && p.y < rowY + MenuRowHeight) {
             if (moved) {
                 shell.selectedRow = i;
             }

@@ -18,6 +18,14 @@
 // (a page's event listeners between two frames, a window procedure that Windows calls from the
 // message loop or from inside another call into it, such as a change of the window's size). A
 // report takes effect for the frame that follows; the core keeps every rule of what it means.
+//
+// A window system may hold the thread in a loop of its own for as long as the user does something
+// to the window (Windows' loop while the window is dragged by its title bar or its frame). The
+// frames go on inside it: such a platform takes its events on a second stack of the one thread (a
+// fiber), and pollEvents() returns while the loop still holds that stack, with the events the loop
+// has handed on so far; the next pollEvents() goes back into the loop. Meanwhile the loop paces the
+// frames, as a browser does: waitUntil() returns at once. Nothing else of the core or the program
+// changes: every call and every report is still made on the one thread, one at a time.
 #pragma once
 
 #include "compat/raylib/platform_types.h"
@@ -41,7 +49,8 @@ void setMinimumSize(int width, int height);
 // Borderless fullscreen on and off; the new size comes back through compat::windowResized.
 void toggleBorderless();
 
-// Reports every event since the last call through the compat:: reports below.
+// Reports every event since the last call through the compat:: reports below; inside a loop of the
+// window system's own (above), those that the loop has handed on since.
 void pollEvents();
 
 // Pads, once per frame before pollEvents(): reports the pads' changes and any pad that comes or

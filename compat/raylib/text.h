@@ -22,4 +22,15 @@ void releaseFontMemory(Font &font);
 // Bytes per pixel of the uncompressed formats this backend produces.
 int bytesPerPixel(int format);
 
+// The backend's default font (default_font.cpp): a bitmap glyph of its own for each of the 95
+// printable characters from 32 (space) to 126 (tilde), every pixel on or off, on a cell
+// DefaultFontSize pixels high. Each glyph advances its width and one pixel more, so that text
+// drawn with no extra spacing keeps a gap of a tenth of its size between letters.
+inline constexpr int DefaultFontSize = 10;
+inline constexpr int DefaultFontGlyphCount = 95;
+
+// Fills `font` with the default font's glyphs, their images and rectangles, and returns its atlas
+// (white texels, the glyphs' pixels in alpha) for the caller to make a texture of and unload.
+Image buildDefaultFont(Font &font);
+
 } // namespace compat

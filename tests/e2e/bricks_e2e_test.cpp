@@ -22,7 +22,6 @@ const Rgb TwoHitBrick = tinted(130, 130, 130);
 const Rgb OneHitBrick = tinted(200, 200, 200);
 const Rgb BallColour = tinted(0, 158, 47);
 const Rgb ArrowColour = tinted(230, 230, 250);
-const Rgb PaddleMiddle = tinted(220, 180, 255);
 
 using layout::AimMaxX;
 using layout::AimMinX;
@@ -98,14 +97,6 @@ std::optional<float> arrowLean(const Screenshot &shot)
         return std::nullopt;
     }
     return sum / static_cast<float>(n) - RestX;
-}
-
-bool showsBricksField(const Screenshot &shot)
-{
-    const CanvasView view(shot);
-    return near(view.at(4, 4), Rgb{0, 0, 0}) &&
-           near(view.at(static_cast<float>(CanvasWidth - 5), Ceiling - 4), Rgb{0, 0, 0}) &&
-           near(view.at(4, Ceiling + 4), Field) && near(view.at(RestX, PaddleRow), PaddleMiddle, 12);
 }
 
 // The ball rests above the paddle while the player aims.

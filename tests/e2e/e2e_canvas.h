@@ -181,10 +181,57 @@ inline bool selectMenuRow(Program &program, int row)
     return true;
 }
 
+// What each game shows from its first frame, told apart from the others' first pictures.
+
+// Snake: dark grey walls at the board's corners around a board that is mostly free, where
+// Tetromino Drop's dark grey surrounds a narrow light well.
+inline bool showsSnakeBoard(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const Rgb wall = tinted(80, 80, 80);
+    const float near0 = static_cast<float>(layout::CellSize) / 2;
+    const float far0 = static_cast<float>(layout::SnakeBoardCells * layout::CellSize) - near0;
+    return near(view.at(near0, near0), wall) && near(view.at(far0, near0), wall) && near(view.at(near0, far0), wall) &&
+           near(view.at(far0, far0), wall) && view.playAreaSamples(tinted(245, 245, 245)) > 150;
+}
+
+// Tetromino Drop: the light well on dark grey.
+inline bool showsWell(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const Rgb background = tinted(80, 80, 80);
+    const Rgb well = tinted(245, 245, 245);
+    const auto left = static_cast<float>(layout::WellLeftColumn * layout::CellSize);
+    const auto right = static_cast<float>((layout::WellLeftColumn + layout::WellColumns) * layout::CellSize);
+    const auto top = static_cast<float>(layout::WellTopRow * layout::CellSize);
+    const auto bottom = static_cast<float>((layout::WellTopRow + layout::WellRows) * layout::CellSize);
+    const float middleY = (top + bottom) / 2;
+    const float someX = left + 24;
+    const auto last = static_cast<float>(layout::PlayAreaSize - 5);
+    // Inside the well's four corner cells, and just outside its four sides.
+    return near(view.at(left + 4, top + 4), well) && near(view.at(right - 5, top + 4), well) &&
+           near(view.at(left + 4, bottom - 5), well) && near(view.at(right - 5, bottom - 5), well) &&
+           near(view.at(left - 5, middleY), background) && near(view.at(right + 4, middleY), background) &&
+           near(view.at(someX, top - 5), background) && near(view.at(someX, bottom + 4), background) &&
+           near(view.at(4, 4), background) && near(view.at(last, last), background);
+}
+
 // A game that draws nothing on the play area: Pills & Viruses.
 inline bool showsEmptyPlayArea(const Screenshot &shot)
 {
     return CanvasView(shot).playAreaSamples(tinted(245, 245, 245)) == 256;
+}
+
+// Bricks & Paddle: the black wall area above the light field, and the paddle's middle at its start.
+inline bool showsBricksField(const Screenshot &shot)
+{
+    const CanvasView view(shot);
+    const layout::Box paddle = layout::PaddleStart;
+    const float restX = layout::BallRest.x + layout::BallRest.width / 2;
+    return near(view.at(4, 4), Rgb{0, 0, 0}) &&
+           near(view.at(static_cast<float>(layout::CanvasWidth - 5), layout::Ceiling - 4), Rgb{0, 0, 0}) &&
+           near(view.at(4, layout::Ceiling + 4), tinted(245, 245, 245)) &&
+           near(view.at(restX, paddle.y + paddle.height / 2), tinted(220, 180, 255), 12);
 }
 
 inline bool showsPauseScreen(const Screenshot &shot)

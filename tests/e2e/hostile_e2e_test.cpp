@@ -30,12 +30,6 @@ bool showsGameOver(const Screenshot &shot)
            near(view.at(8, 500), tinted(245, 245, 245));
 }
 
-bool showsSnakeBoard(const Screenshot &shot)
-{
-    const CanvasView view(shot);
-    return near(view.at(8, 8), tinted(80, 80, 80)) && near(view.at(504, 504), tinted(80, 80, 80));
-}
-
 class Hostile : public ProgramTest
 {
   protected:
@@ -81,9 +75,9 @@ TEST_P(HostileSizes, KeepTheCanvasLetterboxedAndThePointerMapped)
     // beside them black.
     EXPECT_EQ(letterboxProblems(shot), "");
 
-    // The pointer over canvas row 3 (y 224) selects it, wherever the canvas now lies.
+    // The pointer over the middle of row 3's name (canvas y 240) selects it, wherever the canvas now lies.
     const Letterbox box = letterboxOf(size.width, size.height);
-    program.movePointer(size.width / 2, box.top + static_cast<int>(224 * box.scale));
+    program.movePointer(size.width / 2, box.top + static_cast<int>(240 * box.scale));
     EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }, 10s));
 }
 

@@ -68,6 +68,12 @@ void Program::windowSize(int &width, int &height) const
     height = attributes.height;
 }
 
+void Program::windowPosition(int &x, int &y) const
+{
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+}
+
 Screenshot Program::screenshot() const
 {
     Screenshot shot;

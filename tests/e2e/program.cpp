@@ -251,26 +251,52 @@ std::string Program::standardOutput() const
     return readFile(stdoutPath_);
 }
 
+namespace
+{
+// Runs `command` with `environment` to its end: its exit code, or -1 if it ran past `timeout` (it
+// is then killed); what it wrote to its standard error goes to `standardError` when one is given.
+int runToEnd(const std::vector<std::string> &command, const std::vector<std::string> &environment,
+             std::chrono::milliseconds timeout, std::string *standardError = nullptr)
+{
+    const std::string out = temporaryPath("stdout");
+    const std::string err = temporaryPath("stderr");
+    const int pid = spawn(command, environment, out, err);
+    const int exitCode = waitForProcess(pid, timeout);
+    if (exitCode < 0) {
+        kill(pid, SIGKILL);
+        waitForProcess(pid, 5s);
+    }
+    if (standardError != nullptr) {
+        *standardError = readFile(err);
+    }
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return exitCode;
+}
+} // namespace
+
+int runBeside(const std::string &program, const std::vector<std::string> &arguments, std::chrono::milliseconds timeout)
+{
+    std::vector<std::string> env = currentEnvironment();
+    setVariable(env, "DISPLAY=" + XServer::instance().display());
+    for (const std::string &entry : host().environment) {
+        setVariable(env, entry);
+    }
+    std::vector<std::string> command = hostCommand(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runToEnd(command, env, timeout);
+}
+
 RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chrono::milliseconds timeout)
 {
     std::vector<std::string> env = currentEnvironment();
     for (const std::string &entry : environment) {
         setVariable(env, entry);
     }
-    const std::string out = temporaryPath("stdout");
-    const std::string err = temporaryPath("stderr");
     const auto start = std::chrono::steady_clock::now();
-    const int pid = spawn(hostCommand(programPath()), hostEnvironment(env), out, err);
     RunResult result;
-    result.exitCode = waitForProcess(pid, timeout);
+    result.exitCode = runToEnd(hostCommand(programPath()), hostEnvironment(env), timeout, &result.standardError);
     result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (result.exitCode < 0) {
-        kill(pid, SIGKILL);
-        waitForProcess(pid, 5s);
-    }
-    result.standardError = readFile(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
     return result;
 }
 

@@ -1,4 +1,5 @@
 // The shell in a real window: menu, keys, mouse, pause screen, letterbox, quitting.
+#include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -90,11 +91,39 @@ TEST_F(Shell, FTogglesTheFrameRateCounter)
 
 TEST_F(Shell, MouseHoverSelectsAndClickStartsTheRowUnderThePointer)
 {
-    // Row 2 covers canvas y 176 to 207; the window shows the canvas at scale 1.5.
+    // Row 2 covers canvas y 192 to 223, where its name is drawn; the window shows the canvas at
+    // scale 1.5.
     program.movePointer(384, 290);
     ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; }));
     program.click();
     EXPECT_TRUE(program.waitFor(showsEmptyPlayArea)) << "the click did not start Pills & Viruses";
+}
+
+// A click on the middle of a game's name or on its lower quarter starts that game and no other:
+// each row's 32 pixels, from the top of its name down, are its own.
+TEST_F(Shell, AClickOnAnyPartOfAGamesNameStartsThatGame)
+{
+    const std::array<bool (*)(const Screenshot &), 4> started{showsSnakeBoard, showsWell, showsEmptyPlayArea,
+                                                              showsBricksField};
+    for (int row = 0; row < 4; ++row) {
+        for (const int depth : {16, 28}) { // canvas pixels below the top of the row's name
+            const int y = static_cast<int>(static_cast<float>(128 + 32 * row + depth) * 1.5f);
+            program.movePointer(384, y);
+            ASSERT_TRUE(program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; }))
+                << "the pointer at window y " << y << " did not select row " << row;
+            program.click();
+            Screenshot shot;
+            ASSERT_TRUE(program.waitFor(started[static_cast<std::size_t>(row)], 5s, &shot))
+                << "a click at window y " << y << " did not start the game of row " << row;
+            for (int other = 0; other < 4; ++other) {
+                EXPECT_TRUE(other == row || !started[static_cast<std::size_t>(other)](shot))
+                    << "the picture after a click at window y " << y << " is also game " << other << "'s";
+            }
+            program.tap("Escape");
+            ASSERT_TRUE(program.waitFor([row](const Screenshot &s) { return selectedRow(s) == row; }))
+                << "not back in the menu";
+        }
+    }
 }
 
 TEST_F(Shell, AWiderWindowShowsTheCanvasBetweenBlackBars)
@@ -114,8 +143,8 @@ TEST_F(Shell, AWiderWindowShowsTheCanvasBetweenBlackBars)
     }
     EXPECT_TRUE(near(shot.at(130, 400), tinted(245, 245, 245)));
     EXPECT_TRUE(near(shot.at(893, 400), tinted(245, 245, 245)));
-    // The menu still answers the pointer through the moved canvas: row 3 at canvas (256, 224).
-    program.movePointer(128 + 384, 336);
+    // The menu still answers the pointer through the moved canvas: row 3's name at canvas (256, 240).
+    program.movePointer(128 + 384, 360);
     EXPECT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 3; }));
 }
 

@@ -48,11 +48,6 @@ bool bordersAreWalls(const Screenshot &shot)
     return wallCellsOnTheBorder(shot) == BorderCells;
 }
 
-bool showsSnakeBoard(const Screenshot &shot)
-{
-    return bordersAreWalls(shot);
-}
-
 struct Direction {
     const char *key;
     int dx;
@@ -93,7 +88,7 @@ Direction openDirection(const Screenshot &shot)
 class Snake : public GameTest
 {
   protected:
-    Snake() : GameTest(0, showsSnakeBoard) {}
+    Snake() : GameTest(0, bordersAreWalls) {}
 
     const Screenshot &board = opening;
 };
@@ -161,7 +156,7 @@ TEST_F(Snake, AnArrowKeySendsTheSnakeIntoTheWallAndTheGameOverScreenLeadsBackToT
 class SnakeWithPad : public PadTest
 {
   protected:
-    SnakeWithPad() : PadTest(0, showsSnakeBoard) {}
+    SnakeWithPad() : PadTest(0, bordersAreWalls) {}
 };
 
 // The stick, pushed towards an open direction and let go, steers as the arrow key does.

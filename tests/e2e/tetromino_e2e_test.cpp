@@ -16,8 +16,6 @@ namespace e2e
 namespace
 {
 
-const Rgb Background = tinted(80, 80, 80);
-const Rgb WellColour = tinted(245, 245, 245);
 const Rgb FallingColour = tinted(200, 122, 255);
 const Rgb LockedColour = tinted(112, 31, 126);
 
@@ -96,23 +94,6 @@ bool turnedFrom(const Cells &now, const Cells &before)
 bool isSquare(const Cells &piece)
 {
     return form(piece) == Cells{{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-}
-
-bool showsWell(const Screenshot &shot)
-{
-    const CanvasView view(shot);
-    // Inside the well's four corner cells, and just outside its four sides.
-    const float middleY = (WellTopY + WellBottomY) / 2;
-    const float someX = WellLeftX + 24;
-    return near(view.at(WellLeftX + 4, WellTopY + 4), WellColour) &&
-           near(view.at(WellRightX - 5, WellTopY + 4), WellColour) &&
-           near(view.at(WellLeftX + 4, WellBottomY - 5), WellColour) &&
-           near(view.at(WellRightX - 5, WellBottomY - 5), WellColour) &&
-           near(view.at(WellLeftX - 5, middleY), Background) && near(view.at(WellRightX + 4, middleY), Background) &&
-           near(view.at(someX, WellTopY - 5), Background) && near(view.at(someX, WellBottomY + 4), Background) &&
-           near(view.at(4, 4), Background) &&
-           near(view.at(static_cast<float>(layout::PlayAreaSize - 5), static_cast<float>(layout::PlayAreaSize - 5)),
-                Background);
 }
 
 // A line of light text on the pause screen: its first and last canvas row and its left edge.

@@ -166,6 +166,8 @@ class Program
         return window_;
     }
     void windowSize(int &width, int &height) const;
+    // Where the window's top-left corner is on the screen.
+    void windowPosition(int &x, int &y) const;
 
   private:
     void start();
@@ -194,6 +196,12 @@ struct RunResult {
 RunResult runWithoutWindow(const std::vector<std::string> &environment, std::chrono::milliseconds timeout = 10s);
 
 std::string programPath();
+
+// Runs another program of the host beside the program (a helper exe, under Wine for the Windows
+// program) on the test's display, with the host's environment and `arguments`, and waits for its
+// end: its exit code, or -1 if it ran past `timeout` (it is then killed).
+int runBeside(const std::string &program, const std::vector<std::string> &arguments,
+              std::chrono::milliseconds timeout = 30s);
 
 // How another client asks for a window's size: as the window's own program would (a configure
 // request, which the window manager intercepts), or in a message to the window manager as a pager

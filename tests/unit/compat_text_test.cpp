@@ -1,15 +1,18 @@
-// The window-free half of the raylib-compatible backend: font loading, atlas packing, measuring,
-// formatting and rectangle collision.
+// The window-free half of the raylib-compatible backend: font loading, the backend's default font,
+// atlas packing, measuring, formatting and rectangle collision.
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "compat/raylib/text.h"
 #include "raylib.h"
 #include "shell/embedded_font.h"
+#include "tests/support/named_cases.h"
 
 namespace
 {
@@ -94,6 +97,140 @@ TEST_F(EmbeddedFont, AtlasHoldsEveryGlyphInsideItsPaddingWithoutOverlap)
     UnloadImage(atlas);
     std::free(recs);
 }
+
+// The backend's default font, as GetFontDefault gives it once the window is open.
+class DefaultFont : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        atlas = compat::buildDefaultFont(font);
+    }
+
+    void TearDown() override
+    {
+        UnloadImage(atlas);
+        compat::releaseFontMemory(font);
+    }
+
+    const GlyphInfo &glyph(char c) const
+    {
+        return font.glyphs[c - 32];
+    }
+
+    static bool on(const GlyphInfo &g, int x, int y)
+    {
+        return static_cast<const unsigned char *>(g.image.data)[y * g.image.width + x] != 0;
+    }
+
+    // The first and last rows of a glyph's cell with a pixel on.
+    std::pair<int, int> litRows(char c) const
+    {
+        const GlyphInfo &g = glyph(c);
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < g.image.height; ++y) {
+            for (int x = 0; x < g.image.width; ++x) {
+                if (on(g, x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+        }
+        return {first, last};
+    }
+
+    Font font{};
+    Image atlas{};
+};
+
+TEST_F(DefaultFont, HasADistinctGlyphForEveryPrintableCharacter)
+{
+    ASSERT_EQ(font.glyphCount, 95);
+    EXPECT_EQ(font.baseSize, 10);
+    std::set<std::string> pictures;
+    for (int i = 0; i < font.glyphCount; ++i) {
+        const GlyphInfo &g = font.glyphs[i];
+        ASSERT_EQ(g.value, 32 + i);
+        ASSERT_EQ(g.image.height, 10) << static_cast<char>(g.value);
+        std::string picture = std::to_string(g.image.width) + ":";
+        for (int p = 0; p < g.image.width * g.image.height; ++p) {
+            const unsigned char value = static_cast<const unsigned char *>(g.image.data)[p];
+            ASSERT_TRUE(value == 0 || value == 255) << "every pixel on or off";
+            picture += value != 0 ? '#' : '.';
+        }
+        EXPECT_EQ(picture.find('#') == std::string::npos, g.value == ' ') << static_cast<char>(g.value);
+        EXPECT_TRUE(pictures.insert(picture).second) << static_cast<char>(g.value) << " looks like another glyph";
+    }
+}
+
+// A scaled copy of a glyph takes its box with the padding: the atlas holds each glyph's pixels in
+// alpha at its rectangle, and nothing else inside the padding around it.
+TEST_F(DefaultFont, AtlasHoldsEachGlyphInsideClearPadding)
+{
+    ASSERT_EQ(atlas.format, PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA);
+    ASSERT_GE(font.glyphPadding, 1);
+    const auto *texels = static_cast<const unsigned char *>(atlas.data);
+    for (int i = 0; i < font.glyphCount; ++i) {
+        const GlyphInfo &g = font.glyphs[i];
+        const Rectangle &r = font.recs[i];
+        ASSERT_EQ(r.width, static_cast<float>(g.image.width));
+        ASSERT_EQ(r.height, 10.0f);
+        const int padding = font.glyphPadding;
+        for (int y = -padding; y < g.image.height + padding; ++y) {
+            for (int x = -padding; x < g.image.width + padding; ++x) {
+                const bool inside = x >= 0 && y >= 0 && x < g.image.width && y < g.image.height;
+                const int texel = ((static_cast<int>(r.y) + y) * atlas.width + static_cast<int>(r.x) + x) * 2;
+                ASSERT_EQ(texels[texel + 1] != 0, inside && on(g, x, y))
+                    << static_cast<char>(g.value) << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Every glyph advances its width and a gap of one pixel at base size 10, a tenth of the size at any
+// size, so that text drawn with no extra spacing (the counter, the shell's fallback) keeps its
+// letters apart; the digits share one width, so that a changing number does not move what follows.
+TEST_F(DefaultFont, EachGlyphAdvancesItsWidthAndAGapOfATenthOfTheSize)
+{
+    for (int i = 0; i < font.glyphCount; ++i) {
+        const GlyphInfo &g = font.glyphs[i];
+        EXPECT_GE(g.image.width, 1) << static_cast<char>(g.value);
+        EXPECT_LE(g.image.width, 5) << static_cast<char>(g.value);
+        EXPECT_EQ(compat::glyphAdvance(font, i), static_cast<float>(g.image.width + 1)) << static_cast<char>(g.value);
+    }
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        EXPECT_EQ(glyph(digit).image.width, glyph('0').image.width) << digit;
+    }
+    EXPECT_FLOAT_EQ(MeasureTextEx(font, "FF", 20, 0).x, 2.0f * (2 * glyph('F').image.width + 2));
+}
+
+struct BaselineCase : testsupport::NamedCase {
+    const char *characters;
+    int top; // the first row with a pixel on
+    int bottom;
+};
+
+class DefaultFontBaseline : public DefaultFont, public testing::WithParamInterface<BaselineCase>
+{
+};
+
+TEST_P(DefaultFontBaseline, GlyphsStandOnOneBaseline)
+{
+    const BaselineCase &c = GetParam();
+    for (const char *ch = c.characters; *ch != '\0'; ++ch) {
+        EXPECT_EQ(litRows(*ch), std::make_pair(c.top, c.bottom)) << *ch;
+    }
+}
+
+// Capitals and digits stand on rows 1 to 7 of the 10-pixel cell, small letters' bodies on rows 3 to
+// 7; ascenders rise to row 1 and descenders reach row 9.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DefaultFontBaseline,
+    testing::Values(BaselineCase{"CapitalsAndDigits", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1, 7},
+                    BaselineCase{"SmallLetters", "acemnorsuvwxz", 3, 7}, BaselineCase{"Ascenders", "bdfhikl", 1, 7},
+                    BaselineCase{"Descenders", "gpqy", 3, 9}, BaselineCase{"AscenderAndDescender", "j", 1, 9}),
+    testsupport::caseName<BaselineCase>);
 
 TEST(CompatFonts, CorruptFontDataGivesNoGlyphs)
 {

@@ -191,20 +191,22 @@ TEST_P(MenuPointer, MovingOverARowSelectsIt)
     EXPECT_EQ(shell.selectedRow, row < 0 ? KeyboardRow : static_cast<unsigned>(row));
 }
 
-// In the initial window a canvas pixel is 1.5 window pixels; row 0's band is canvas y 112 to 144.
+// In the initial window a canvas pixel is 1.5 window pixels; row 0's band is canvas y 128 to 160,
+// the 32 pixels its name is drawn in, and the last row's ends at 256.
 INSTANTIATE_TEST_SUITE_P(
     Points, MenuPointer,
-    testing::Values(PointerCase{"TopOfTheFirstBand", 768, 816, WindowMiddleX, 112 * Scale, 0},
-                    PointerCase{"JustAboveTheFirstBand", 768, 816, WindowMiddleX, 167, -1},
-                    PointerCase{"BottomEdgeBelongsToTheNextRow", 768, 816, WindowMiddleX, 144 * Scale, 1},
-                    PointerCase{"BottomOfTheLastBand", 768, 816, WindowMiddleX, 359, 3},
-                    PointerCase{"BelowTheLastBand", 768, 816, WindowMiddleX, 240 * Scale, -1},
-                    PointerCase{"LastCanvasColumn", 768, 816, 767, 112 * Scale, 0},
-                    PointerCase{"RightOfTheCanvas", 768, 816, 512 * Scale, 112 * Scale, -1},
-                    PointerCase{"LeftOfTheCanvas", 768, 816, -1, 112 * Scale, -1},
+    testing::Values(PointerCase{"TopOfTheFirstBand", 768, 816, WindowMiddleX, 128 * Scale, 0},
+                    PointerCase{"JustAboveTheFirstBand", 768, 816, WindowMiddleX, 191, -1},
+                    PointerCase{"LowerHalfOfTheFirstName", 768, 816, WindowMiddleX, 152 * Scale, 0},
+                    PointerCase{"BottomEdgeBelongsToTheNextRow", 768, 816, WindowMiddleX, 160 * Scale, 1},
+                    PointerCase{"BottomOfTheLastBand", 768, 816, WindowMiddleX, 383, 3},
+                    PointerCase{"BelowTheLastBand", 768, 816, WindowMiddleX, 256 * Scale, -1},
+                    PointerCase{"LastCanvasColumn", 768, 816, 767, 128 * Scale, 0},
+                    PointerCase{"RightOfTheCanvas", 768, 816, 512 * Scale, 128 * Scale, -1},
+                    PointerCase{"LeftOfTheCanvas", 768, 816, -1, 128 * Scale, -1},
                     // With bars of 128 window pixels, window x 131 is canvas x 2 and x 127 is in the bar.
-                    PointerCase{"FirstColumnsOfALetterboxedCanvas", 1024, 816, 131, 112 * Scale, 0},
-                    PointerCase{"InTheLeftBar", 1024, 816, 127, 112 * Scale, -1}),
+                    PointerCase{"FirstColumnsOfALetterboxedCanvas", 1024, 816, 131, 128 * Scale, 0},
+                    PointerCase{"InTheLeftBar", 1024, 816, 127, 128 * Scale, -1}),
     caseName<PointerCase>);
 
 TEST_F(Menu, ARestingPointerDoesNotTakeTheSelectionBackFromTheKeys)

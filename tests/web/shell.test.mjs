@@ -17,10 +17,18 @@ import {
   showsPauseScreen,
   tinted,
 } from './support/canvas.mjs';
-import { showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
+import { gameShown, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 import { SiteFolder } from './support/site_server.mjs';
 
 const ClosedText = 'The collection has closed. Reload the page to start it again.';
+
+// The frame-rate counter's pixels at the canvas's top left, by the colour of its rate.
+function counterPixels(shot) {
+  const view = new CanvasView(shot);
+  const colours = { good: tinted(0, 158, 47), low: tinted(255, 161, 0), bad: tinted(230, 41, 55) };
+  return Object.fromEntries(Object.entries(colours).map(([k, c]) => [k, view.count(16, 0, 120, 20, c, 40)]));
+}
+const counterTotal = (shot) => Object.values(counterPixels(shot)).reduce((a, b) => a + b, 0);
 
 describe('the collection page', () => {
   const { session, reopen } = useSessions({ before, after, beforeEach, afterEach });
@@ -131,8 +139,8 @@ describe('the collection page', () => {
 
   test('a moving pointer selects the row under it, a resting one leaves the keys in charge, a click starts', async () => {
     const s = session();
-    // Row r is drawn from canvas y 128 + 32 r and answers the pointer from 16 pixels above that to
-    // 16 below (row 2: 176 to 207); the page shows the canvas at scale 1.5.
+    // Row r is drawn from canvas y 128 + 32 r and answers the pointer over the 32 pixels of its
+    // name (row 2: 192 to 223); the page shows the canvas at scale 1.5.
     await s.movePointer(384, 290);
     await s.expectScreen((x) => selectedRow(x) === 2, 'the highlight under the pointer on row 2');
     await s.selectRow('ArrowDown', 3);
@@ -153,6 +161,18 @@ describe('the collection page', () => {
 
     await s.click(384, 250); // row 1
     await s.expectScreen(showsWell, 'Tetromino Drop started by the click');
+  });
+
+  test('a click on the middle or the lower quarter of a game\'s name starts that game and no other', async () => {
+    const s = session();
+    for (const [row, name] of ['Snake', 'Tetromino Drop', 'Pills & Viruses', 'Bricks & Paddle'].entries()) {
+      for (const depth of [16, 28]) {
+        await s.click(...s.canvasToPage(256, 128 + 32 * row + depth));
+        await s.expectScreen((x) => gameShown(x) === row, `${name} started by a click ${depth} px below its top`);
+        await s.tap('Escape');
+        await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === row, `the menu again after ${name}`);
+      }
+    }
   });
 
   // Bars where the page's shape is not the canvas's, and the pointer mapped through them.
@@ -199,7 +219,7 @@ describe('the collection page', () => {
 
       // The pointer over a row selects that row, also right beside a bar (the canvas's first
       // column); a click in a bar starts nothing.
-      const [middle, py] = s.canvasToPage(256, 128 + 32 * size.row);
+      const [middle, py] = s.canvasToPage(256, 144 + 32 * size.row);
       const px = left >= 4 ? Math.ceil(left) + 1 : middle;
       await s.movePointer(px, py);
       await s.expectScreen((x) => selectedRow(x) === size.row, `row ${size.row} under the pointer in ${where}`);
@@ -264,19 +284,13 @@ describe('the collection page', () => {
 
   test('F shows and hides the frame-rate counter', async () => {
     const s = session();
-    const counter = (shot) => {
-      const view = new CanvasView(shot);
-      const colours = { good: tinted(0, 158, 47), low: tinted(255, 161, 0), bad: tinted(230, 41, 55) };
-      return Object.fromEntries(Object.entries(colours).map(([k, c]) => [k, view.count(16, 0, 120, 20, c, 40)]));
-    };
-    const total = (c) => c.good + c.low + c.bad;
-    assert.equal(total(counter(s.menu)), 0);
+    assert.equal(counterTotal(s.menu), 0);
     await s.tap('KeyF');
-    const shown = await s.expectScreen((x) => total(counter(x)) > 10, 'the frame-rate counter');
-    const pixels = counter(shown);
+    const shown = await s.expectScreen((x) => counterTotal(x) > 10, 'the frame-rate counter');
+    const pixels = counterPixels(shown);
     console.log(`frame-rate counter pixels: ${JSON.stringify(pixels)} (good is 30 frames a second or more)`);
     await s.tap('KeyF');
-    await s.expectScreen((x) => total(counter(x)) === 0, 'the menu without the counter');
+    await s.expectScreen((x) => counterTotal(x) === 0, 'the menu without the counter');
   });
 
   test('the page stops the default action of the keys the collection reads, and of no others', async () => {
@@ -298,8 +312,10 @@ describe('the collection page', () => {
     for (const key of ['ArrowLeft', 'ArrowRight', 'KeyA', 'KeyD', 'KeyP', ...others]) {
       await press(key);
     }
-    await press('KeyF');
-    await press('KeyF');
+    // Each F waits for its effect: two presses within one frame count once, and a counter left on
+    // covers the middle of Snake's top wall cells.
+    await press('KeyF', (x) => counterTotal(x) > 10, 'the counter');
+    await press('KeyF', (x) => counterTotal(x) === 0, 'the counter gone');
     await press('Space', showsSnakeBoard, 'Snake started by Space');
     await press('Escape', menuOnRow(0), 'the menu');
     await press('Enter', showsSnakeBoard, 'Snake started by Enter');

@@ -17,6 +17,7 @@ import {
   cellIs,
   fallingPiece,
   form,
+  gameShown,
   leftmostColumn,
   paddleLeft,
   showsBricksField,
@@ -30,8 +31,8 @@ import { ButtonKeys, Phone, PhoneLandscape, Tablet, TouchSession } from './suppo
 // Where the tests leave the README's pictures of the phone, when CTest names a folder.
 const PhonePictures = process.env.VOSTRELIN_PHONE_PICTURES;
 
-// The canvas point at the middle of menu row `row`.
-const rowPoint = (row) => [256, 128 + 32 * row];
+// The canvas point at the middle of the name of menu row `row`, which is drawn from 128 + 32 row.
+const rowPoint = (row) => [256, 144 + 32 * row];
 
 // Every button that shows and the canvas element, as [left, top, right, bottom] in CSS pixels.
 async function layoutOf(s) {
@@ -319,6 +320,18 @@ describe('playing by touch alone', () => {
     await s.tapAt(await s.pagePoint(256, 530));
     await s.frames(20);
     assert.ok(showsEmptyPlayArea(await s.screenshot()), 'a tap in the game paused or left it');
+  });
+
+  test('a tap on the middle or the lower quarter of a game\'s name starts that game and no other', async () => {
+    const s = session();
+    for (const [row, name] of ['Snake', 'Tetromino Drop', 'Pills & Viruses', 'Bricks & Paddle'].entries()) {
+      for (const depth of [16, 28]) {
+        await s.tapAt(await s.pagePoint(256, 128 + 32 * row + depth));
+        await s.expectScreen((x) => gameShown(x) === row, `${name} started by a tap ${depth} px below its top`);
+        await s.press('Esc');
+        await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === row, `the menu again after ${name}`);
+      }
+    }
   });
 
   test('Space starts Tetromino Drop, a piece falls, and A and D turn it', async () => {

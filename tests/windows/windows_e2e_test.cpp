@@ -2,9 +2,13 @@
 // pictures beside the Linux program's of the same build, and borderless fullscreen on F11. The rest of its end-to-end
 // cases are the desktop's own (tests/e2e).
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -212,6 +216,96 @@ TEST_F(WindowsProgram, F11TogglesBorderlessFullscreenOnTheScreen)
     program.tap("F11");
     EXPECT_TRUE(program.waitFor(
         [](const Screenshot &s) { return s.width == 768 && s.height == 816 && selectedRow(s) >= 0; }, 10s));
+}
+
+// Windows' own move and size loop, which holds the program's thread while the user drags the
+// window by its title bar or by its frame (window_command.exe starts it as such a drag does; the
+// arrow keys then move the window or its corner 8 pixels a press, and Return or Esc ends it).
+class HeldWindow : public ProgramTest, public testing::WithParamInterface<const char *>
+{
+  protected:
+    // The window's place on the screen and its size.
+    std::array<int, 4> place() const
+    {
+        std::array<int, 4> p{};
+        program.windowPosition(p[0], p[1]);
+        program.windowSize(p[2], p[3]);
+        return p;
+    }
+
+    // Starts the loop on the window; true once the window answers the arrow keys as the loop does.
+    bool holdInTheLoop(const char *command)
+    {
+        if (runBeside(VOSTRELIN_WINDOW_COMMAND, {command}) != 0) {
+            return false;
+        }
+        const std::array<int, 4> before = place();
+        // Outside the loop the arrows go to the game, where Pills & Viruses ignores them.
+        for (int press = 0; press < 20; ++press) {
+            program.tap("Right");
+            if (program.waitFor([&](const Screenshot &) { return place() != before; }, 500ms)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The pixels of the status strip, where Pills & Viruses counts the time played in tenths of a
+    // second.
+    static std::string statusLine(const Screenshot &shot)
+    {
+        const CanvasView view(shot);
+        std::string pixels;
+        for (int y = 513; y < 530; ++y) {
+            for (int x = 0; x < 512; ++x) {
+                const Rgb c = view.at(static_cast<float>(x), static_cast<float>(y));
+                pixels.push_back(static_cast<char>(c.r));
+            }
+        }
+        return pixels;
+    }
+};
+
+// The frames go on inside the loop: the time played goes on showing, and nothing of the game runs
+// unseen to be played at once when the loop lets go.
+TEST_P(HeldWindow, FramesGoOnWhileWindowsLoopHoldsTheWindow)
+{
+    ASSERT_TRUE(startGame(2, showsEmptyPlayArea)) << "Pills & Viruses did not start";
+    ASSERT_TRUE(holdInTheLoop(GetParam())) << "the window did not enter Windows' " << GetParam() << " loop";
+
+    std::set<std::string> lines;
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < end) {
+        const Screenshot shot = program.screenshot();
+        EXPECT_TRUE(showsEmptyPlayArea(shot)) << "the game's picture, at the window's size";
+        lines.insert(statusLine(shot));
+        std::this_thread::sleep_for(100ms);
+    }
+    std::printf("%zu different status lines in 1.5 s inside the loop\n", lines.size());
+    EXPECT_GE(lines.size(), 5U) << "the time played stood still while the loop held the window";
+
+    program.tap("Return");
+    const std::array<int, 4> after = place();
+    program.tap("Right");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(place(), after) << "Return did not end the loop";
+
+    // The program goes on as before: its keys, and its end.
+    program.tap("Escape");
+    ASSERT_TRUE(program.waitFor([](const Screenshot &s) { return selectedRow(s) == 2; })) << "not back in the menu";
+    program.tap("Escape");
+    EXPECT_EQ(program.waitForExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, HeldWindow, testing::Values("move", "size"),
+                         [](const testing::TestParamInfo<const char *> &loop) { return std::string(loop.param); });
+
+// A close asked for while the loop holds the window ends the program, as at any other time.
+TEST_F(HeldWindow, AWindowClosedInsideTheLoopEndsTheProgram)
+{
+    ASSERT_TRUE(holdInTheLoop("move")) << "the window did not enter Windows' move loop";
+    program.requestClose();
+    EXPECT_EQ(program.waitForExit(10s), 0);
 }
 
 // The program where Windows has no XInput (Wine's own DLLs turned off): it starts, without pads,

@@ -1,6 +1,13 @@
 // Where a key press enters on Windows: the window's messages, taken once per frame, turned into the
 // backend's key, pointer, focus, size and close events. Keys are read by their scan codes, so they
 // keep their place whatever the keyboard layout.
+//
+// While the user drags the window by its title bar or by its frame, Windows runs a loop of its own
+// inside the dispatch of that message, and gives it back only when the user lets go. So that the
+// frames go on meanwhile, the messages are taken on a fiber of their own (a second stack of the
+// program's one thread): a frame's poll switches to it, and it switches back once the queue is
+// empty, or, inside Windows' loop, at every tick of a timer that the loop keeps dispatching. A
+// thread that cannot be made a fiber takes its messages itself, and the loop holds its frames.
 #include "compat/raylib/windows/windows_api.h"
 #include <windowsx.h>
 
@@ -13,6 +20,62 @@
 
 namespace
 {
+constexpr UINT_PTR FrameTimer = 1; // ticks while Windows' move or size loop holds the messages
+
+struct Messages {
+    LPVOID programFiber = nullptr; // where the frames run: the thread's own stack, made a fiber
+    LPVOID messageFiber = nullptr; // where the messages are taken, and Windows' loop runs
+    LPVOID running = nullptr;      // the one of the two that runs now
+    bool held = false;             // Windows' move or size loop holds the message fiber
+};
+Messages messages; // reset whole when the window closes
+
+void switchTo(LPVOID fiber)
+{
+    messages.running = fiber;
+    SwitchToFiber(fiber);
+}
+
+void dispatchQueued()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+        // Keys are read from their scan codes: no character messages are made.
+        DispatchMessageW(&message);
+    }
+}
+
+void CALLBACK takeMessages(LPVOID /*unused*/)
+{
+    for (;;) {
+        dispatchQueued();
+        switchTo(messages.programFiber);
+    }
+}
+
+bool onMessageFiber()
+{
+    return messages.messageFiber != nullptr && messages.running == messages.messageFiber;
+}
+
+// Windows' loop takes the window: a frame at every tick of the timer until it lets go. The loop
+// itself paces those frames (waitUntil returns at once meanwhile).
+void loopEntered(HWND window)
+{
+    if (onMessageFiber()) {
+        messages.held = true;
+        SetTimer(window, FrameTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+}
+
+void loopLeft(HWND window)
+{
+    if (messages.held) {
+        KillTimer(window, FrameTimer);
+        messages.held = false;
+    }
+}
+
 void keyMessage(LPARAM lParam, bool down)
 {
     const auto bits = static_cast<unsigned>(lParam);
@@ -136,6 +199,18 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_ENTERSIZEMOVE:
+        loopEntered(window);
+        return 0;
+    case WM_EXITSIZEMOVE:
+        loopLeft(window);
+        return 0;
+    case WM_TIMER:
+        // The next frame runs; its poll comes back here, and Windows' loop goes on.
+        if (wParam == FrameTimer && messages.held && onMessageFiber()) {
+            switchTo(messages.programFiber);
+        }
+        return 0;
     case WM_ERASEBKGND:
         return 1; // the picture covers the whole client area
     case WM_PAINT:
@@ -171,6 +246,44 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void startMessages()
+{
+    messages.programFiber = ConvertThreadToFiber(nullptr);
+    if (messages.programFiber == nullptr) {
+        return; // already a fiber of someone else's, or no memory for one
+    }
+    messages.running = messages.programFiber;
+    messages.messageFiber = CreateFiber(0, takeMessages, nullptr);
+    if (messages.messageFiber == nullptr) {
+        stopMessages();
+    }
+}
+
+void stopMessages()
+{
+    // Windows' loop, if it still holds the window (a close asked for inside it), is ended first as
+    // Esc ends it, so that nothing of it is left on the message fiber's stack; a loop that Esc does
+    // not end within a hundred ticks is left there.
+    for (int tick = 0; messages.held && tick < 100; ++tick) {
+        if (tick == 0) {
+            PostMessageW(state.handle, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        switchTo(messages.messageFiber);
+    }
+    if (messages.messageFiber != nullptr) {
+        DeleteFiber(messages.messageFiber);
+    }
+    if (messages.programFiber != nullptr) {
+        ConvertFiberToThread();
+    }
+    messages = Messages{};
+}
+
+bool messagesHeld()
+{
+    return messages.held;
+}
+
 } // namespace win32
 
 namespace platform
@@ -178,10 +291,10 @@ namespace platform
 
 void pollEvents()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
-        // Keys are read from their scan codes: no character messages are made.
-        DispatchMessageW(&message);
+    if (messages.messageFiber != nullptr) {
+        switchTo(messages.messageFiber);
+    } else {
+        dispatchQueued();
     }
 }
 

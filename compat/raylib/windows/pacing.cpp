@@ -63,6 +63,10 @@ double now()
 
 void waitUntil(double deadline)
 {
+    // Windows' move or size loop paces the frames while it holds the window (events.cpp).
+    if (win32::messagesHeld()) {
+        return;
+    }
     const double remaining = deadline - now();
     if (remaining <= 0 || (pacing.timer == nullptr && !makeTimer())) {
         return;

@@ -23,6 +23,11 @@ extern WindowState state; // reset whole when the window closes
 int scaled(int pixelsAt96, UINT dpi);
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam); // events.cpp
+// events.cpp: the fiber that takes the window's messages, made when the window opens and deleted
+// when it closes; whether Windows' move or size loop holds it now.
+void startMessages();
+void stopMessages();
+bool messagesHeld();
 
 void paint();            // present.cpp: puts the last picture again where the window asks
 void releasePresenter(); // present.cpp

@@ -85,6 +85,7 @@ bool openWindow(int width, int height, const char *title, const compat::WindowOp
         UnregisterClassW(ClassName, instance);
         return false;
     }
+    win32::startMessages();
     win32::state.dc = GetDC(win32::state.handle);
     placeCentred(win32::state.handle, width, height);
     ShowWindow(win32::state.handle, SW_SHOWNORMAL);
@@ -101,6 +102,7 @@ const char *windowSystem()
 
 void closeWindow()
 {
+    win32::stopMessages(); // first: ending Windows' loop, if it holds the window, paints it again
     win32::releasePresenter();
     win32::releasePacing();
     win32::releasePads();

@@ -3,7 +3,7 @@
 // writes the games' geometry from their headers into the file that VOSTRELIN_GAME_LAYOUT names
 // (tests/web/game_layout_json.cpp), and nothing of it is copied here.
 import { readFileSync } from 'node:fs';
-import { Black, CanvasView, Grey, White, near, tinted } from './canvas.mjs';
+import { Black, CanvasView, Grey, White, near, showsEmptyPlayArea, tinted } from './canvas.mjs';
 
 function readLayout() {
   const path = process.env.VOSTRELIN_GAME_LAYOUT;
@@ -170,6 +170,17 @@ export function showsBricksField(shot) {
     near(view.at(4, Bricks.ceiling + 4), Bricks.field) &&
     near(view.at(Bricks.rest.x, Bricks.paddleRow), Bricks.paddleMiddle, 12)
   );
+}
+
+// ---- which game shows
+
+// The menu row of the game whose first picture `shot` shows, or -1 for none. Snake's walls and
+// Tetromino Drop's background are the same dark grey along the board's edges, so Snake's board is
+// the one without the well.
+export function gameShown(shot) {
+  const firstPictures = [(x) => showsSnakeBoard(x) && !showsWell(x), showsWell, showsEmptyPlayArea, showsBricksField];
+  const shown = firstPictures.flatMap((shows, row) => (shows(shot) ? [row] : []));
+  return shown.length === 1 ? shown[0] : -1;
 }
 
 // The centre of the ball's LIME pixels in canvas coordinates, or null if the ball does not show.
