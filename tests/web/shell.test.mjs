@@ -20,7 +20,7 @@ import {
 import { showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 import { SiteFolder } from './support/site_server.mjs';
 
-const ClosedText = 'The collection has closed. Reload the page to start it again.';
+const ClosedText = 'The collection has closed.';
 
 describe('the collection page', () => {
   const { session, reopen } = useSessions({ before, after, beforeEach, afterEach });
