@@ -44,9 +44,10 @@ function fileFor(root, extra, path) {
 }
 
 // Serves `root` at http://127.0.0.1:<port>/arcade/vostrelin/, and beside its files those of
-// `extra` ({ name: path }: the benchmark's bare page). Resolves to { url, requests, close }: `url` is
-// the site's folder, `requests` the list of { method, path, status } served so far.
-export async function serveSite(root, extra = {}) {
+// `extra` ({ name: path }: the benchmark's bare page), every file with the response headers of
+// `headers` besides its own (a host's Content-Security-Policy). Resolves to { url, requests, close }:
+// `url` is the site's folder, `requests` the list of { method, path, status } served so far.
+export async function serveSite(root, extra = {}, headers = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
@@ -62,6 +63,7 @@ export async function serveSite(root, extra = {}) {
       'Content-Type': ContentTypes[extname(file)] ?? 'application/octet-stream',
       'Content-Length': statSync(file).size,
       'Cache-Control': 'no-store',
+      ...headers,
     });
     if (request.method === 'HEAD') {
       response.end();
