@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html,
-# vostrelin.js, vostrelin.wasm and the icon, for any static server.
+# Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html with
+# its style sheet and scripts, vostrelin.js, vostrelin.wasm, the manifest, the icons and the service
+# worker, for any static server.
 #   tools/build-web.sh [build dir [cmake options...]]   e.g. -DVOSTRELIN_WERROR=ON
 set -eu
 cd "$(dirname "$0")/.."
