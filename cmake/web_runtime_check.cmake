@@ -12,6 +12,9 @@
 # - The page hands over the WebAssembly that it compiled while it loaded through
 #   Module.instantiateWasm, which both read only when instantiateWasm is among INCOMING_MODULE_JS_API;
 #   without it, the script fetches and compiles the WebAssembly a second time, after the page.
+# - The script makes no code from text (eval, new Function), which the page's Content-Security-Policy
+#   forbids: with -sDYNAMIC_EXECUTION=0 emscripten writes none, and a runtime that did anyway would
+#   stop under the policy in the player's browser.
 if(NOT DEFINED SCRIPT)
   message(FATAL_ERROR "web_runtime_check.cmake needs -DSCRIPT=...")
 endif()
@@ -28,6 +31,10 @@ endif()
 if(NOT script MATCHES "Module\\[[\"']instantiateWasm[\"']\\]")
   string(APPEND problems "\n  - it reads no Module.instantiateWasm: it would fetch and compile the WebAssembly again rather "
                          "than take the page's (list instantiateWasm in -sINCOMING_MODULE_JS_API)")
+endif()
+if(script MATCHES "(^|[^A-Za-z0-9_$.])(eval|Function)\\(")
+  string(APPEND problems "\n  - it makes code from text (eval or new Function), which the page's Content-Security-Policy "
+                         "forbids (-sDYNAMIC_EXECUTION=0)")
 endif()
 if(problems)
   file(REMOVE ${SCRIPT})

@@ -1,8 +1,10 @@
-# The page, in site/: index.html with its script page.js, the program as vostrelin.js and
-# vostrelin.wasm, the web app manifest with the icon as SVG and as PNGs rendered from it (plain and
-# maskable) and its two screenshots, the copyright notices, and the service worker that keeps the
-# page's files for offline play, its cache named after a digest of them.
-# Nothing is fetched at run time from anywhere but this folder.
+# The page, in site/: index.html with its style sheet page.css and its scripts start.js (the
+# program's start) and page.js, the program as vostrelin.js and vostrelin.wasm, the web app manifest
+# with the icon as SVG and as PNGs rendered from it (plain and maskable) and its two screenshots, the
+# copyright notices, and the service worker that keeps the page's files for offline play, its cache
+# named after a digest of them.
+# Nothing is fetched at run time from anywhere but this folder, and nothing in it is inline script
+# or style, so that the page runs under its own Content-Security-Policy (index.html) or a host's.
 set(VOSTRELIN_SITE ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${VOSTRELIN_SITE})
 set_target_properties(vostrelin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VOSTRELIN_SITE})
@@ -11,11 +13,12 @@ set_target_properties(vostrelin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
 # canvas; instantiateWasm, through which the page hands over the WebAssembly that it has compiled
 # while it loaded; noExitRuntime, which keeps the runtime alive between the main loop's frames
 # (emscripten 3.1.69 lets it exit after the first one without it); and preMainLoop, the main loop's
-# hook that the web tests and benchmark count frames with. web_runtime_check.cmake checks the script
-# for the last three after the link.
+# hook that the web tests and benchmark count frames with. The runtime makes no code from text (no
+# eval, no new Function), which the page's policy forbids. web_runtime_check.cmake checks the script
+# for the last three settings and for code from text after the link.
 target_link_options(
   vostrelin PRIVATE -sENVIRONMENT=web -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=0 -sEXIT_RUNTIME=0
-  -sINCOMING_MODULE_JS_API=[print,printErr,canvas,instantiateWasm,noExitRuntime,preMainLoop])
+  -sINCOMING_MODULE_JS_API=[print,printErr,canvas,instantiateWasm,noExitRuntime,preMainLoop] -sDYNAMIC_EXECUTION=0)
 add_custom_command(TARGET vostrelin POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${VOSTRELIN_SITE}/vostrelin.js
                            -P ${PROJECT_SOURCE_DIR}/cmake/web_runtime_check.cmake
@@ -37,6 +40,8 @@ function(site_copy source name)
   set(site_files ${site_files} ${VOSTRELIN_SITE}/${name} PARENT_SCOPE)
 endfunction()
 site_copy(packaging/web/index.html index.html)
+site_copy(packaging/web/page.css page.css)
+site_copy(packaging/web/start.js start.js)
 # page.js lays the touch controls out around the program's canvas, whose size the build writes in.
 file(READ ${PROJECT_SOURCE_DIR}/shell/canvas.h canvas_header)
 if(NOT canvas_header MATCHES "CanvasWidth = ([0-9]+);")

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html,
-# page.js, vostrelin.js, vostrelin.wasm, the web app manifest with its icons and screenshots, the
-# service worker and the notices, for any static server.
+# Builds the web page with emscripten into <build dir>/site (default build/web/site): index.html with
+# its style sheet and scripts, vostrelin.js, vostrelin.wasm, the web app manifest with its icons and
+# screenshots, the service worker and the notices, for any static server.
 #   tools/build-web.sh [build dir [cmake options...]]   e.g. -DVOSTRELIN_WERROR=ON
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
-// The page around the program: on a touch screen, buttons and gestures that press the program's keys;
-// the layout that gives the game its stage and the controls the space beside or below it; the line
-// that a closed collection leaves; and the service worker that keeps the page playable offline.
+// The page around the program: its canvas handed to the program and given the keyboard's focus; on a
+// touch screen, buttons and gestures that press the program's keys; the layout that gives the game
+// its stage and the controls the space beside or below it; the page that a closed collection leaves;
+// and the service worker that keeps the page playable offline.
 //
 // The pad is one control: a thumb on it holds the arrow of its direction from the pad's centre, and
 // rolls from one arrow to another without lifting; a finger rocks between the face buttons (A, Space,
@@ -210,6 +211,8 @@
   }
 
   // A click with no pointer behind it comes from a keyboard or a screen reader: a press and release.
+  // Enter and Space on a focused button click it and stop there: the program gets the button's key
+  // alone, not theirs too. Every other key goes on to the program, as from the canvas.
   function wireClick(button) {
     var code = button.getAttribute('data-code');
     button.addEventListener('click', function (event) {
@@ -217,6 +220,13 @@
         tapKey(code);
       }
     });
+    var ownKey = function (event) {
+      if (event.key === 'Enter' || event.key === ' ') {
+        event.stopPropagation();
+      }
+    };
+    button.addEventListener('keydown', ownKey);
+    button.addEventListener('keyup', ownKey);
   }
 
   // ---- gestures on the canvas: a swipe presses the arrow of its direction, a tap clicks there
@@ -320,7 +330,8 @@
     return true;
   }
 
-  // ---- the line of a closed collection: the page may zoom again, and one tap starts anew
+  // ---- the page of a closed collection: fingers may scroll and zoom it, and its one button starts
+  // anew (the keyboard reaches it with Tab: a key that the player meant for the program does not)
   function watchClosing() {
     var closed = document.getElementById('closed');
     new MutationObserver(function () {
@@ -328,7 +339,6 @@
         return;
       }
       root.classList.add('closed');
-      document.querySelector('meta[name="viewport"]').setAttribute('content', 'width=device-width, initial-scale=1, viewport-fit=cover');
     }).observe(closed, { attributes: true, attributeFilter: ['hidden'] });
     document.getElementById('again').addEventListener('click', function () {
       location.reload();
@@ -346,6 +356,10 @@
     var fullscreen = document.querySelector('[data-code="F11"]');
     fullscreen.hidden = !document.fullscreenEnabled;
     var canvas = document.getElementById('screen');
+    Module.canvas = canvas;
+    window.addEventListener('load', function () {
+      canvas.focus({ focusVisible: false });
+    });
     wireCanvas(canvas);
     // Registered before the program's own listeners, so that the layout is new when the program
     // reads the canvas's size after a resize or a rotation.

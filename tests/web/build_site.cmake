@@ -18,8 +18,9 @@ execute_process(
   COMMAND_ECHO STDOUT
   COMMAND_ERROR_IS_FATAL ANY)
 
-foreach(file index.html page.js vostrelin.js vostrelin.wasm vostrelin.svg manifest.webmanifest icon-192.png icon-512.png
-             icon-maskable-512.png apple-touch-icon.png screenshot-portrait.png screenshot-landscape.png
+foreach(file index.html page.css start.js page.js vostrelin.js vostrelin.wasm vostrelin.svg manifest.webmanifest
+             icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png screenshot-portrait.png
+             screenshot-landscape.png
              service-worker.js)
   if(NOT EXISTS ${BUILD_DIR}/site/${file})
     message(FATAL_ERROR "the web build made no site/${file} in ${BUILD_DIR}")

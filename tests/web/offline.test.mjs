@@ -209,7 +209,7 @@ describe('the page offline', () => {
     const folders = [copyOfSite(), copyOfSite()];
     rebuild(folders[1], 'The second build.');
     const SecondFolder = '/play/vostrelin/';
-    const site = await serveSite(folders[0], {}, { [SecondFolder]: folders[1] });
+    const site = await serveSite(folders[0], {}, { others: { [SecondFolder]: folders[1] } });
     const scopes = [site.url, `${site.origin}${SecondFolder}`];
     const earlier = ['vostrelin-0123456789abcdef', 'vostrelin-fedcba9876543210'];
     const Other = 'another-program';

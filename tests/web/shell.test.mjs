@@ -20,7 +20,7 @@ import {
 import { gameShown, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 import { SiteFolder } from './support/site_server.mjs';
 
-const ClosedText = 'The collection has closed. Reload the page to start it again.';
+const ClosedText = 'The collection has closed.';
 
 // The frame-rate counter's pixels at the canvas's top left, by the colour of its rate.
 function counterPixels(shot) {

@@ -32,11 +32,12 @@ export async function launchBrowser(switches = []) {
   return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
 }
 
-// The browser and the site server shared by the tests of one file.
+// The browser and the site server shared by the tests of one file; the server sends `headers` with
+// every file.
 export class Harness {
-  static async start() {
+  static async start(headers = {}) {
     const harness = new Harness();
-    harness.site = await serveSite(siteFolder());
+    harness.site = await serveSite(siteFolder(), {}, { headers });
     harness.browser = await launchBrowser();
     return harness;
   }
@@ -230,12 +231,12 @@ export class Session {
 
 // The per-file set-up of node:test: one harness for the file, one session per test, and after each
 // test the check that the page printed no error, threw nothing and fetched only its own files.
-// The test gets its session from `session()`.
+// The test gets its session from `session()`. `options.headers` go with every file served.
 export function useSessions({ before, after, beforeEach, afterEach }, options = {}) {
   let harness = null;
   let current = null;
   before(async () => {
-    harness = await Harness.start();
+    harness = await Harness.start(options.headers);
   });
   after(async () => {
     await harness?.stop();

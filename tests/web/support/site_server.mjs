@@ -49,11 +49,12 @@ function fileIn(root, relative) {
 }
 
 // Serves `root` at http://127.0.0.1:<port>/arcade/vostrelin/, and beside its files those of
-// `extra` ({ name: path }: the benchmark's bare page); on the same origin, each folder of `others`
-// at its own path ({ '/other/path/': folder }: another build of the site). Resolves to
-// { url, origin, requests, close }: `url` is the site's folder, `requests` the list of
-// { method, path, status } served so far.
-export async function serveSite(root, extra = {}, others = {}) {
+// `extra` ({ name: path }: the benchmark's bare page); on the same origin, each folder of
+// `options.others` at its own path ({ '/other/path/': folder }: another build of the site); every
+// file with the response headers of `options.headers` besides its own (a host's
+// Content-Security-Policy). Resolves to { url, origin, requests, close }: `url` is the site's folder,
+// `requests` the list of { method, path, status } served so far.
+export async function serveSite(root, extra = {}, { others = {}, headers = {} } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
@@ -69,6 +70,7 @@ export async function serveSite(root, extra = {}, others = {}) {
       'Content-Type': ContentTypes[extname(file)] ?? 'application/octet-stream',
       'Content-Length': statSync(file).size,
       'Cache-Control': 'no-store',
+      ...headers,
     });
     if (request.method === 'HEAD') {
       response.end();
