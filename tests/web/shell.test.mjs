@@ -8,6 +8,8 @@ import { useSessions } from './support/browser.mjs';
 import {
   Black,
   CanvasView,
+  MenuRowHeight,
+  MenuRowTop,
   White,
   describe as describeColour,
   near,
@@ -167,7 +169,7 @@ describe('the collection page', () => {
     const s = session();
     for (const [row, name] of ['Snake', 'Tetromino Drop', 'Pills & Viruses', 'Bricks & Paddle'].entries()) {
       for (const depth of [16, 28]) {
-        await s.click(...s.canvasToPage(256, 128 + 32 * row + depth));
+        await s.click(...s.canvasToPage(256, MenuRowTop + MenuRowHeight * row + depth));
         await s.expectScreen((x) => gameShown(x) === row, `${name} started by a click ${depth} px below its top`);
         await s.tap('Escape');
         await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === row, `the menu again after ${name}`);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
 
 import { useSessions } from './support/browser.mjs';
-import { selectedRow, showsMenu } from './support/canvas.mjs';
+import { menuRowPoint, selectedRow, showsMenu } from './support/canvas.mjs';
 import { showsBricksField } from './support/games.mjs';
 import { TouchSession } from './support/touch.mjs';
 
@@ -70,7 +70,7 @@ for (const screen of screens) {
 
     await s.press('Down');
     await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 1, 'row 1 after Down');
-    await s.tapAt(await s.pagePoint(256, 128 + 32 * 3));
+    await s.tapAt(await s.pagePoint(...menuRowPoint(3)));
     await s.expectScreen(showsBricksField, 'Bricks & Paddle started by a tap on its row');
   });
 }

@@ -12,7 +12,7 @@ import { after, afterEach, before, beforeEach, describe, test } from 'node:test'
 import { chromium } from 'playwright-core';
 
 import { Session, StartTimeout, WaitTimeout, siteFolder, useSessions } from './support/browser.mjs';
-import { selectedRow, showsMenu, showsPauseScreen } from './support/canvas.mjs';
+import { menuRowPoint, selectedRow, showsMenu, showsPauseScreen } from './support/canvas.mjs';
 import { fallingPiece, showsBricksField, showsWell } from './support/games.mjs';
 import { ChromiumPath, ChromiumSwitches } from './support/chromium.mjs';
 import { serveSite } from './support/site_server.mjs';
@@ -117,7 +117,7 @@ for (const { name, policy } of policies) {
       const pad = await s.page.getByRole('group', { name: 'Direction pad' }).boundingBox();
       const canvas = await s.canvasBox();
       assert.ok(pad && pad.width >= 150 && pad.y >= canvas.y + canvas.height, `the pad ${JSON.stringify(pad)}`);
-      await s.tapAt(await s.pagePoint(256, 128 + 32 * 3));
+      await s.tapAt(await s.pagePoint(...menuRowPoint(3)));
       await s.expectScreen(showsBricksField, 'Bricks & Paddle started by a tap');
       assert.deepEqual(await violations(s), []);
     });

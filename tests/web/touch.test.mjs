@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import { StartTimeout, useSessions } from './support/browser.mjs';
-import { Black, CanvasView, Shot, selectedRow, showsEmptyPlayArea, showsMenu, showsPauseScreen, near } from './support/canvas.mjs';
+import { Black, CanvasView, MenuRowHeight, MenuRowTop, Shot, menuRowPoint, selectedRow, showsEmptyPlayArea, showsMenu, showsPauseScreen, near } from './support/canvas.mjs';
 import {
   Snake,
   Tetromino,
@@ -30,9 +30,6 @@ import { ButtonKeys, Phone, PhoneLandscape, Tablet, TouchSession } from './suppo
 
 // Where the tests leave the README's pictures of the phone, when CTest names a folder.
 const PhonePictures = process.env.VOSTRELIN_PHONE_PICTURES;
-
-// The canvas point at the middle of the name of menu row `row`, which is drawn from 128 + 32 row.
-const rowPoint = (row) => [256, 144 + 32 * row];
 
 // Every button that shows and the canvas element, as [left, top, right, bottom] in CSS pixels.
 async function layoutOf(s) {
@@ -205,7 +202,7 @@ describe('the controls on a touch screen', () => {
       await checkLetterbox(t, s, device.name);
       await rollThePad(s, device.name);
       // A tap on the last row starts Bricks & Paddle wherever the canvas lies on the page.
-      await s.tapAt(await s.pagePoint(...rowPoint(3)));
+      await s.tapAt(await s.pagePoint(...menuRowPoint(3)));
       await s.expectScreen(showsBricksField, `Bricks & Paddle started by a tap on ${device.name}`);
       if (PhonePictures && device.picture) {
         mkdirSync(PhonePictures, { recursive: true });
@@ -314,7 +311,7 @@ describe('playing by touch alone', () => {
     const still = await s.screenshot();
     assert.ok(showsMenu(still) && selectedRow(still) === 0, 'a tap off the rows did something');
 
-    await s.tapAt(await s.pagePoint(...rowPoint(2)));
+    await s.tapAt(await s.pagePoint(...menuRowPoint(2)));
     await s.expectScreen(showsEmptyPlayArea, 'Pills & Viruses started by a tap on its row');
     await s.tapAt(await s.pagePoint(256, 256));
     await s.tapAt(await s.pagePoint(256, 530));
@@ -326,7 +323,7 @@ describe('playing by touch alone', () => {
     const s = session();
     for (const [row, name] of ['Snake', 'Tetromino Drop', 'Pills & Viruses', 'Bricks & Paddle'].entries()) {
       for (const depth of [16, 28]) {
-        await s.tapAt(await s.pagePoint(256, 128 + 32 * row + depth));
+        await s.tapAt(await s.pagePoint(256, MenuRowTop + MenuRowHeight * row + depth));
         await s.expectScreen((x) => gameShown(x) === row, `${name} started by a tap ${depth} px below its top`);
         await s.press('Esc');
         await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === row, `the menu again after ${name}`);
@@ -558,7 +555,7 @@ describe('playing by touch alone', () => {
     const s = session();
     // Left, Right and P do nothing in the menu.
     const strip = await s.pagePoint(256, 530);
-    const row = await s.pagePoint(...rowPoint(1));
+    const row = await s.pagePoint(...menuRowPoint(1));
     const label = await s.buttonCentre('P');
     const right = await s.buttonNamed('Right').boundingBox();
     const esc = await s.buttonNamed('Esc').boundingBox();
@@ -613,12 +610,12 @@ describe('a desktop page', () => {
     assert.deepEqual(before.buttons, [], 'controls on a desktop page');
     assert.deepEqual(before.canvas, [0, 0, 768, 816], 'the canvas covers the whole page');
 
-    await s.tapAt(await s.pagePoint(...rowPoint(2)));
+    await s.tapAt(await s.pagePoint(...menuRowPoint(2)));
     await checkControls(s, 'the desktop page after a touch');
     await s.frames(20);
     const menu = await s.expectScreen(showsMenu, 'the menu in its new place');
     assert.equal(selectedRow(menu), 0, 'the first touch selected a row');
-    await s.tapAt(await s.pagePoint(...rowPoint(2)));
+    await s.tapAt(await s.pagePoint(...menuRowPoint(2)));
     await s.expectScreen(showsEmptyPlayArea, 'Pills & Viruses started by the next tap');
   });
 });

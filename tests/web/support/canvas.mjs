@@ -109,6 +109,16 @@ export class CanvasView {
   }
 }
 
+// The menu's rows: row r's name is drawn from canvas y 128 + 32 r, and the row answers the pointer
+// over those 32 pixels.
+export const MenuRowTop = 128;
+export const MenuRowHeight = 32;
+
+// The canvas point at the middle of menu row `row`'s name.
+export function menuRowPoint(row) {
+  return [256, MenuRowTop + MenuRowHeight * row + MenuRowHeight / 2];
+}
+
 // The menu row drawn in DARKPURPLE, or -1 when none is. Descenders of a row reach into the band
 // of the row below, so the row with the most purple wins.
 export function selectedRow(shot) {
@@ -116,8 +126,8 @@ export function selectedRow(shot) {
   let selected = -1;
   let most = 50 * view.area;
   for (let row = 0; row < 4; ++row) {
-    const top = 128 + 32 * row;
-    const purple = view.count(0, top, 512, top + 32, Purple, 12);
+    const top = MenuRowTop + MenuRowHeight * row;
+    const purple = view.count(0, top, 512, top + MenuRowHeight, Purple, 12);
     if (purple > most) {
       most = purple;
       selected = row;
