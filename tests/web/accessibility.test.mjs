@@ -193,6 +193,30 @@ describe('the keyboard', () => {
     assert.equal((await focused(s)).what, 'BODY');
   });
 
+  test('on a desktop page Tab reaches the fullscreen button, which shows only while it has the focus', async (t) => {
+    const s = await reopen(t, {});
+    const shows = () =>
+      s.page.evaluate(() => document.querySelector('[data-code="F11"]').checkVisibility({ opacityProperty: true, checkOpacity: true }));
+    const [width, height] = await s.page.evaluate(() => [innerWidth, innerHeight]);
+    const corner = { x: width - 64, y: height - 64, width: 64, height: 64 };
+    const unfocused = await s.page.screenshot({ clip: corner });
+    assert.equal(await shows(), false, 'the fullscreen button shows on a desktop page');
+    await s.tap('Tab');
+    assert.deepEqual(await focused(s), { what: 'F11', visible: true });
+    assert.equal(await shows(), true, 'the focused fullscreen button does not show');
+    const box = await s.page.locator('[data-code="F11"]').boundingBox();
+    assert.ok(box.width >= 44 && box.height >= 44, `the focused button is ${box.width} x ${box.height}`);
+    assert.ok(box.x >= corner.x && box.y >= corner.y && box.x + box.width <= width && box.y + box.height <= height,
+      `the focused button ${JSON.stringify(box)} is not in the page's corner`);
+    assert.notDeepEqual(await s.page.screenshot({ clip: corner }), unfocused, 'the focused button is not drawn');
+    // It covers nothing of the play area: the menu reads as before.
+    const shot = await s.screenshot();
+    assert.ok(showsMenu(shot) && selectedRow(shot) === 0, `the menu under the focused button; picture: ${s.saveLastShot()}`);
+    await s.tap('Shift+Tab');
+    assert.deepEqual(await focused(s), { what: 'screen', visible: true });
+    assert.equal(await shows(), false, 'the fullscreen button still shows without the focus');
+  });
+
   test('keys on the focused fullscreen button reach the program, but Enter and Space press the button alone', async (t) => {
     const s = await reopen(t, { ...Phone, kind: TouchSession });
     await s.tap('Tab');
@@ -210,12 +234,13 @@ describe('the keyboard', () => {
     assert.deepEqual(await s.takeKeys(), ['ArrowDown', 'up ArrowDown', 'F11', 'up F11', 'F11', 'up F11']);
   });
 
-  // Tab is no key of the games: it moves the focus, as its own action. Inside a page that has the
-  // fullscreen button the game goes on; past the canvas alone the focus leaves the page, and the game
-  // pauses as it does for any loss of the focus, and stays paused when the focus comes back.
+  // Tab is no key of the games: it moves the focus, as its own action. On the fullscreen button the
+  // game goes on; past it the focus leaves the page, and the game pauses as it does for any loss of
+  // the focus, and stays paused when the focus comes back.
   const tabbing = [
-    { where: 'a touch screen', device: { ...PhoneLandscape, kind: TouchSession }, away: 'F11', screen: showsEmptyPlayArea, afterP: showsPauseScreen },
-    { where: 'a desktop page', device: {}, away: 'BODY', screen: showsPauseScreen, afterP: showsEmptyPlayArea },
+    { where: 'a touch screen', device: { ...PhoneLandscape, kind: TouchSession }, tabs: 1, away: 'F11', screen: showsEmptyPlayArea, afterP: showsPauseScreen },
+    { where: 'a desktop page', device: {}, tabs: 1, away: 'F11', screen: showsEmptyPlayArea, afterP: showsPauseScreen },
+    { where: 'a desktop page, out of it', device: {}, tabs: 2, away: 'BODY', screen: showsPauseScreen, afterP: showsEmptyPlayArea },
   ];
   for (const c of tabbing) {
     test(`Tab and Shift+Tab in play on ${c.where} move the focus away and back, and the program reads no key of them`, async (t) => {
@@ -225,15 +250,19 @@ describe('the keyboard', () => {
         window.tabs = [];
         addEventListener('keydown', (e) => e.code === 'Tab' && tabs.push(e.defaultPrevented));
       });
-      await s.tap('Tab');
+      for (let i = 0; i < c.tabs; ++i) {
+        await s.tap('Tab');
+      }
       assert.equal((await focused(s)).what, c.away);
       await s.frames(10);
       await s.expectScreen(c.screen, 'the screen with the focus away');
-      await s.tap('Shift+Tab');
+      for (let i = 0; i < c.tabs; ++i) {
+        await s.tap('Shift+Tab');
+      }
       assert.deepEqual(await focused(s), { what: 'screen', visible: true });
       await s.frames(10);
       assert.ok(c.screen(await s.screenshot()), `the screen with the focus back; picture: ${s.saveLastShot()}`);
-      assert.deepEqual(await s.page.evaluate(() => tabs), [false, false], 'the page stopped the action of Tab');
+      assert.deepEqual(await s.page.evaluate(() => tabs), Array(2 * c.tabs).fill(false), 'the page stopped the action of Tab');
       await s.tap('KeyP');
       await s.expectScreen(c.afterP, 'the screen after P');
     });

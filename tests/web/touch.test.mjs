@@ -43,7 +43,7 @@ async function layoutOf(s) {
       scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
       canvas: box(document.getElementById('screen')),
       buttons: [...document.querySelectorAll('button')]
-        .filter((b) => b.checkVisibility())
+        .filter((b) => b.checkVisibility({ opacityProperty: true, checkOpacity: true }))
         .map((b) => ({ name: b.getAttribute('aria-label') ?? b.textContent, box: box(b) })),
     };
   });
@@ -78,7 +78,7 @@ async function checkControls(s, where) {
 async function checkLabels(s, where) {
   const labels = await s.page.evaluate(() =>
     [...document.querySelectorAll('.cluster button')]
-      .filter((b) => b.checkVisibility())
+      .filter((b) => b.checkVisibility({ opacityProperty: true, checkOpacity: true }))
       .map((b) => {
         const box = b.getBoundingClientRect();
         const border = parseFloat(getComputedStyle(b).borderLeftWidth);
