@@ -11,6 +11,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { StartTimeout, WaitTimeout, launchBrowser, siteFolder, useSessions } from './support/browser.mjs';
+import { can, onlyIn } from './support/engines.mjs';
 import { Shot, selectedRow, showsEmptyPlayArea, showsMenu } from './support/canvas.mjs';
 import { ChromiumPath, ChromiumSwitches } from './support/chromium.mjs';
 import { serveSite } from './support/site_server.mjs';
@@ -22,42 +23,54 @@ const Worker = 'service-worker.js';
 // address, which serves the page.
 const keptFiles = (folder) => ['', ...readdirSync(folder).filter((f) => f !== Worker)].sort();
 
-// The caches of the page's origin, and the files in each, relative to `url`.
-async function cachesOf(page, url) {
-  return page.evaluate(async (base) => {
-    const kept = {};
-    for (const name of await caches.keys()) {
-      const requests = await (await caches.open(name)).keys();
-      kept[name] = requests.map((r) => r.url.slice(base.length)).sort();
-    }
-    return kept;
-  }, url);
+// Runs in the page: the caches of the page's origin, and the files in each, relative to `base`.
+async function cachesOf(base) {
+  const kept = {};
+  for (const name of await caches.keys()) {
+    const requests = await (await caches.open(name)).keys();
+    kept[name] = requests.map((r) => r.url.slice(base.length)).sort();
+  }
+  return kept;
 }
 
 const workerControls = (page) =>
   page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: StartTimeout });
 
 describe('the page offline', () => {
-  const { session, harness } = useSessions({ before, after, beforeEach, afterEach });
+  const { session, harness, reopen } = useSessions({ before, after, beforeEach, afterEach }, { open: false });
 
-  test('once its service worker controls it, the page plays without a connection', async () => {
-    const s = session();
-    await workerControls(s.page);
-    const kept = await cachesOf(s.page, s.site.url);
-    const names = Object.keys(kept);
-    assert.equal(names.length, 1, `caches: ${names}`);
-    assert.match(names[0], /^vostrelin-[0-9a-f]{16}$/);
-    assert.deepEqual(kept[names[0]], keptFiles(siteFolder()));
+  // Served on its own, so that the server can stop; the browser is told it is offline too where its
+  // driver can tell it.
+  test('once its service worker controls it, the page plays without a connection', async (t) => {
+    const site = await serveSite(siteFolder());
+    let stopped = false;
+    try {
+      const s = await reopen(t, { site });
+      await s.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: StartTimeout });
+      const kept = await s.evaluate(cachesOf, s.site.url);
+      const names = Object.keys(kept);
+      assert.equal(names.length, 1, `caches: ${names}`);
+      assert.match(names[0], /^vostrelin-[0-9a-f]{16}$/);
+      assert.deepEqual(kept[names[0]], keptFiles(siteFolder()));
 
-    await s.context.setOffline(true);
-    await s.page.reload({ waitUntil: 'load' });
-    await s.expectScreen(showsMenu, 'the menu offline', { timeout: StartTimeout });
-    await s.startGame(2, showsEmptyPlayArea, 'Pills & Viruses offline');
+      await site.close();
+      stopped = true;
+      if (can('offline')) {
+        await s.goOffline();
+      }
+      await s.reload();
+      await s.expectScreen(showsMenu, 'the menu offline', { timeout: StartTimeout });
+      await s.startGame(2, showsEmptyPlayArea, 'Pills & Viruses offline');
+    } finally {
+      if (!stopped) {
+        await site.close();
+      }
+    }
   });
 
   // The site copied and served on its own, changed as a new build changes it: one file differs, and
   // the build's last step writes the service worker again.
-  test('a new build replaces the old cache whole once no page of the old build is open', async () => {
+  test('a new build replaces the old cache whole once no page of the old build is open', { skip: onlyIn('chromium', "written against Playwright's browser contexts") }, async () => {
     const folder = mkdtempSync(join(tmpdir(), 'vostrelin-site-'));
     cpSync(siteFolder(), folder, { recursive: true });
     const site = await serveSite(folder);
@@ -73,7 +86,7 @@ describe('the page offline', () => {
     };
     try {
       const first = await open();
-      const old = Object.keys(await cachesOf(first, site.url));
+      const old = Object.keys(await first.evaluate(cachesOf, site.url));
       const oldNotice = await first.evaluate(async () => (await fetch('copyright.txt')).text());
       await first.close();
 
@@ -106,7 +119,7 @@ describe('the page offline', () => {
         StartTimeout,
       );
       assert.equal(await second.evaluate(async () => (await fetch('copyright.txt')).text()), oldNotice);
-      const both = await cachesOf(second, site.url);
+      const both = await second.evaluate(cachesOf, site.url);
       assert.equal(Object.keys(both).length, 2, `caches while the new worker waits: ${Object.keys(both)}`);
       await second.close();
 
@@ -132,7 +145,7 @@ describe('the page offline', () => {
 
       // The next page gets the new build, and one cache.
       const third = await open();
-      const kept = await cachesOf(third, site.url);
+      const kept = await third.evaluate(cachesOf, site.url);
       const names = Object.keys(kept);
       assert.equal(names.length, 1, `caches: ${names}`);
       assert.notEqual(names[0], old[0], 'the cache of the new build has the old name');
@@ -154,18 +167,20 @@ describe('the page without a service worker', () => {
   const cases = [
     {
       name: 'opened from a file',
+      chromium: 'a page from a file reads the files beside it only in Chromium told so',
       // Chromium reads files next to a page opened from a file only when told to.
       args: ['--allow-file-access-from-files'],
       url: () => pathToFileURL(join(siteFolder(), 'index.html')).href,
     },
     {
       name: 'in a browser without service workers',
+      chromium: "the page is given a script before its own through Playwright's init scripts",
       init: () => delete Navigator.prototype.serviceWorker,
       url: (site) => site.url,
     },
   ];
   for (const c of cases) {
-    test(`plays ${c.name}`, async () => {
+    test(`plays ${c.name}`, { skip: onlyIn('chromium', c.chromium) }, async () => {
       const site = await serveSite(siteFolder());
       const browser = await launchBrowser(c.args);
       const problems = [];
@@ -199,7 +214,7 @@ describe('the page without a service worker', () => {
 
 describe('the page as an app', () => {
   // Chromium offers to install only from a profile of its own: an incognito context never qualifies.
-  test('Chromium finds it installable, from its manifest and the icons that the build renders', async () => {
+  test('Chromium finds it installable, from its manifest and the icons that the build renders', { skip: onlyIn('chromium', "installability is what Chromium's DevTools protocol tells") }, async () => {
     const site = await serveSite(siteFolder());
     const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
     const context = await chromium.launchPersistentContext(profile, {
