@@ -59,16 +59,34 @@ async function freePort() {
   return port;
 }
 
+// The driver on a port that was free a moment ago: another program may take it first, so a driver
+// that ends at once is started again on another.
 async function startDriver(display) {
-  const port = await freePort();
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await startDriverOn(await freePort(), display);
+    } catch (error) {
+      if (attempt === 3) {
+        throw error;
+      }
+    }
+  }
+}
+
+async function startDriverOn(port, display) {
   const driver = spawn(WebKitDriverPath, [`--port=${port}`], {
     env: { ...process.env, DISPLAY: display },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let errors = '';
+  let failed = null;
   driver.stderr.on('data', (data) => (errors += data));
+  driver.once('error', (error) => (failed = error));
   const url = `http://127.0.0.1:${port}`;
   for (const deadline = Date.now() + StartTimeout; ; await sleep(50)) {
+    if (failed) {
+      throw new Error(`${WebKitDriverPath} did not start: ${failed.message}`);
+    }
     if (driver.exitCode !== null) {
       throw new Error(`${WebKitDriverPath} ended (${driver.exitCode}): ${errors}`);
     }
@@ -80,6 +98,7 @@ async function startDriver(display) {
       // not listening yet
     }
     if (Date.now() > deadline) {
+      driver.kill();
       throw new Error(`${WebKitDriverPath} did not answer on ${url}: ${errors}`);
     }
   }
