@@ -3,6 +3,7 @@
 import { chromium } from 'playwright-core';
 
 import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
+import { watchPageEvents } from './engines.mjs';
 
 export async function launchBrowser(switches = []) {
   return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
@@ -30,22 +31,10 @@ class ChromiumPage {
   }
 
   watch(sink) {
-    this.page.on('console', (message) => {
-      if (message.type() === 'error') {
-        sink.consoleError(message.text());
-      }
-    });
-    this.page.on('pageerror', (error) => sink.pageError(String(error)));
-    this.page.on('request', (request) => sink.request(request.url()));
-    this.page.on('requestfailed', (request) => sink.requestFailed(`${request.url()}: ${request.failure()?.errorText}`));
-    this.page.on('response', (response) => {
-      if (response.status() >= 400) {
-        sink.badResponse(`${response.status()} ${response.url()}`);
-      }
-    });
+    watchPageEvents(this.page, sink);
   }
 
-  // The events above see everything.
+  // The page's events tell everything.
   async problemsSoFar() {
     return [];
   }

@@ -3,7 +3,7 @@
 // caches and service workers apart) per page, touches as WebDriver pointer actions of type 'touch'.
 import puppeteer from 'puppeteer-core';
 
-import { webDriverKey } from './engines.mjs';
+import { watchPageEvents, webDriverKey } from './engines.mjs';
 
 export const FirefoxPath = process.env.VOSTRELIN_FIREFOX ?? '/usr/bin/firefox-esr';
 
@@ -32,21 +32,10 @@ class FirefoxPage {
   }
 
   watch(sink) {
-    this.tab.on('console', (message) => {
-      if (message.type() === 'error') {
-        sink.consoleError(message.text());
-      }
-    });
-    this.tab.on('pageerror', (error) => sink.pageError(String(error)));
-    this.tab.on('request', (request) => sink.request(request.url()));
-    this.tab.on('requestfailed', (request) => sink.requestFailed(`${request.url()}: ${request.failure()?.errorText}`));
-    this.tab.on('response', (response) => {
-      if (response.status() >= 400) {
-        sink.badResponse(`${response.status()} ${response.url()}`);
-      }
-    });
+    watchPageEvents(this.tab, sink);
   }
 
+  // The page's events tell everything.
   async problemsSoFar() {
     return [];
   }

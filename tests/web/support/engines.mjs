@@ -13,7 +13,8 @@
 // is given before it opens (init scripts). A page has:
 //   goto(url), reload()                    and wait for the load event;
 //   evaluate(fn, arg)                      fn(arg) run in the page, its result (awaited) as JSON;
-//   screenshot(clip)                       a PNG of the viewport (or of clip, in CSS pixels);
+//   screenshot({ clip, scale })            a PNG of the viewport, or of clip (in CSS pixels), one
+//                                          pixel a CSS pixel (scale 'device': Chromium's devices);
 //   keyDown(code), keyUp(code), press(code)    keys by their KeyboardEvent.code names;
 //   mouseMove(x, y), click(x, y)           the mouse at a viewport point, in CSS pixels;
 //   fingerDown(id, x, y), fingerMove(id, x, y), fingerUp(id)   touches, one id per finger;
@@ -26,6 +27,8 @@
 //   goOffline()                            the browser without a network;
 //   watch(sink)                            what the page prints and fetches: sink.consoleError,
 //                                          pageError, request, requestFailed, badResponse (text);
+//                                          a page whose driver sees no requests has
+//                                          `watchesRequests: false`;
 //   problemsSoFar()                        what a driver without events saw in the page itself;
 //   close().
 // A page may also carry its driver's own objects (Chromium's: `page` and `context`, Playwright's),
@@ -33,7 +36,10 @@
 export const EngineName = process.env.VOSTRELIN_WEB_ENGINE ?? 'chromium';
 
 // What a driver cannot do, by engine: each ability the driver lacks, with the reason a case that
-// needs it is skipped. Everything else every driver does.
+// needs it is skipped. Everything else every driver does. The abilities: touch (fingers on the
+// page), touchScreen (a phone or tablet emulated: coarse pointer, mobile viewport, device pixels,
+// pinch zoom), keysElsewhere (keys sent to what has the focus while the page has not), seeAway (a
+// screenshot of the page while it has lost the focus), offline (the browser told it has no network).
 const Lacking = {
   chromium: {},
   firefox: {
@@ -108,6 +114,24 @@ export function webDriverKey(code) {
     return digit[1];
   }
   throw new Error(`no WebDriver key for ${code}`);
+}
+
+// What a page prints and fetches, from the events of a Playwright or a puppeteer page, which are
+// alike: console errors, uncaught errors, every request, the failed ones and responses of 400 or more.
+export function watchPageEvents(page, sink) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      sink.consoleError(message.text());
+    }
+  });
+  page.on('pageerror', (error) => sink.pageError(String(error)));
+  page.on('request', (request) => sink.request(request.url()));
+  page.on('requestfailed', (request) => sink.requestFailed(`${request.url()}: ${request.failure()?.errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) {
+      sink.badResponse(`${response.status()} ${response.url()}`);
+    }
+  });
 }
 
 // A wait in the test process itself, for a driver that has no wait of its own.
