@@ -54,13 +54,15 @@ with_tests=false
 case " $* " in *" --tests "*) with_tests=true ;; esac
 # With --tests, the suites beyond the unit and desktop tests also need:
 # - the web build and its end-to-end tests (tests/web): emscripten (node-acorn for its tools),
-#   librsvg2-bin for the page's icons, Chromium, Java (default-jre-headless) for the Nu HTML checker,
-#   and Node with npm (a Node already on PATH, from Debian or not, is used as it is);
+#   librsvg2-bin for the page's icons, the three browser engines that play the page (Chromium,
+#   Firefox ESR, and WebKitGTK's WebDriver with its MiniBrowser, on Xvfb), Java
+#   (default-jre-headless) for the Nu HTML checker, and Node with npm (a Node already on PATH, from
+#   Debian or not, is used as it is);
 # - the Windows build and its tests under Wine (tests/windows): what --windows installs, and Wine;
 # - the release test (tests/release): the releases made from a clone, compared by diffoscope, one at
 #   a shifted clock (faketime).
 if $with_tests; then
-    packages="$packages emscripten node-acorn librsvg2-bin chromium default-jre-headless"
+    packages="$packages emscripten node-acorn librsvg2-bin chromium firefox-esr webkit2gtk-driver default-jre-headless"
     if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
         packages="$packages nodejs npm"
     fi

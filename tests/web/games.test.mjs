@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import { useSessions } from './support/browser.mjs';
+import { can, lacks } from './support/engines.mjs';
 import {
   Black,
   CanvasView,
@@ -184,6 +185,45 @@ describe('Tetromino Drop', () => {
     }
   });
 
+  // A piece turned by A is as tall as it was wide; D turns it back to its form; Space drops it onto
+  // the floor of the empty well, where it locks at once.
+  test('A and D turn the falling piece, and Space drops it to the floor', async () => {
+    const s = session();
+    const waiting = await s.startGame(1, showsWell, 'the well');
+    await start(s, waiting);
+    const square = '0,0 0,1 1,0 1,1';
+    const { locked, wellLeft, wellTop, wellColumns, wellRows } = Tetromino;
+    const lockedCells = (shot) => pieceCells(shot, locked, wellLeft, wellTop, wellColumns, wellRows);
+    if (form(fallingPiece(waiting)) === square) {
+      // Its turns look alike: dropped, it brings the next piece, never the same.
+      await s.tap('Space');
+      await s.expectScreen((x) => lockedCells(x).length === 4, 'the square locked');
+    }
+    const piece = fallingPiece(
+      await s.expectScreen((x) => fallingPiece(x).length === 4 && form(fallingPiece(x)) !== square, 'a piece not the square'),
+    );
+    const extent = (cells) => {
+      const f = form(cells).split(' ').map((p) => p.split(',').map(Number));
+      return [Math.max(...f.map(([c]) => c)) + 1, Math.max(...f.map(([, r]) => r)) + 1];
+    };
+    const [width, height] = extent(piece);
+    await s.tap('KeyA');
+    await s.expectScreen((x) => {
+      const now = fallingPiece(x);
+      return now.length === 4 && extent(now).join() === [height, width].join();
+    }, `the ${width} x ${height} piece turned by A`);
+    await s.tap('KeyD');
+    await s.expectScreen((x) => {
+      const now = fallingPiece(x);
+      return now.length === 4 && form(now) === form(piece);
+    }, 'the piece turned back by D');
+
+    const before = lockedCells(await s.screenshot()).length;
+    await s.tap('Space');
+    const dropped = await s.expectScreen((x) => lockedCells(x).length === before + 4, 'the piece locked');
+    assert.equal(Math.max(...lockedCells(dropped).map(([, r]) => r)), wellTop + wellRows - 1, 'the piece short of the floor');
+  });
+
   test('the pause screen shows the help text as four lines under the resume hint', async () => {
     const s = session();
     await start(s, await s.startGame(1, showsWell, 'the well'));
@@ -291,11 +331,9 @@ describe('Bricks & Paddle', () => {
   // A key held when the focus goes to another page, and let go there, is up when the focus comes
   // back. Were ArrowRight still down, a held ArrowLeft would hold the paddle still at the right end
   // (both arrows down), and the paddle would drift back right once ArrowLeft is let go.
-  test('an arrow let go on another page is up when the focus comes back', async () => {
+  test('an arrow let go on another page is up when the focus comes back', { skip: lacks('keysElsewhere') }, async () => {
     const s = session();
-    // Playwright keeps every page focused; without that emulation a page in front takes the focus.
-    const cdp = await s.context.newCDPSession(s.page);
-    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    await s.letFocusGo();
     await s.startGame(3, showsBricksField, 'the Bricks field');
     const paddleAt = (stop) => (x) => {
       const left = paddleLeft(x);
@@ -303,14 +341,13 @@ describe('Bricks & Paddle', () => {
     };
     await s.keyDown('ArrowRight');
     await s.expectScreen(paddleAt(268), 'the paddle at the right end while ArrowRight is held');
-    const other = await s.context.newPage();
-    await other.bringToFront();
-    await s.page.waitForFunction(() => !document.hasFocus());
-    await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
-    await other.keyboard.up('ArrowRight');
+    const other = await s.loseFocus();
+    if (can('seeAway')) {
+      await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
+    }
+    await other.keyUp('ArrowRight');
 
-    await s.page.bringToFront();
-    await s.page.waitForFunction(() => document.hasFocus());
+    await s.regainFocus();
     await s.tap('KeyP');
     await s.expectScreen(paddleAt(268), 'the game after P');
     await s.keyDown('ArrowLeft');

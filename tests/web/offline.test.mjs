@@ -13,6 +13,7 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { StartTimeout, WaitTimeout, launchBrowser, siteFolder, useSessions } from './support/browser.mjs';
+import { can, onlyIn } from './support/engines.mjs';
 import { Shot, selectedRow, showsEmptyPlayArea, showsMenu } from './support/canvas.mjs';
 import { ChromiumPath, ChromiumSwitches } from './support/chromium.mjs';
 import { serveSite } from './support/site_server.mjs';
@@ -25,16 +26,14 @@ const Worker = 'service-worker.js';
 const keptFiles = (folder) =>
   ['', ...readdirSync(folder).filter((f) => f !== Worker && !/^screenshot-.*\.png$/.test(f))].sort();
 
-// The caches of the page's origin, and the files in each, relative to `url`.
-async function cachesOf(page, url) {
-  return page.evaluate(async (base) => {
-    const kept = {};
-    for (const name of await caches.keys()) {
-      const requests = await (await caches.open(name)).keys();
-      kept[name] = requests.map((r) => r.url.slice(base.length)).sort();
-    }
-    return kept;
-  }, url);
+// Runs in the page: the caches of the page's origin, and the files in each, relative to `base`.
+async function cachesOf(base) {
+  const kept = {};
+  for (const name of await caches.keys()) {
+    const requests = await (await caches.open(name)).keys();
+    kept[name] = requests.map((r) => r.url.slice(base.length)).sort();
+  }
+  return kept;
 }
 
 // The name of the cache that the worker in `folder` keeps its build in when its scope is `scope`.
@@ -139,31 +138,45 @@ async function contextRecordingErrors(browser, errors) {
 }
 
 describe('the page offline', () => {
-  const { session, harness } = useSessions({ before, after, beforeEach, afterEach });
+  const { harness, reopen } = useSessions({ before, after, beforeEach, afterEach }, { open: false });
 
-  test('once its service worker controls it, the page plays without a connection', async () => {
-    const s = session();
-    await workerControls(s.page);
-    const kept = await cachesOf(s.page, s.site.url);
-    const names = Object.keys(kept);
-    assert.deepEqual(names, [cacheOf(siteFolder(), s.site.url)]);
-    assert.deepEqual(kept[names[0]], keptFiles(siteFolder()));
+  // Served on its own, so that the server can stop; the browser is told it is offline too where its
+  // driver can tell it.
+  test('once its service worker controls it, the page plays without a connection', async (t) => {
+    const site = await serveSite(siteFolder());
+    let stopped = false;
+    try {
+      const s = await reopen(t, { site });
+      await s.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: StartTimeout });
+      const kept = await s.evaluate(cachesOf, s.site.url);
+      const names = Object.keys(kept);
+      assert.deepEqual(names, [cacheOf(siteFolder(), s.site.url)]);
+      assert.deepEqual(kept[names[0]], keptFiles(siteFolder()));
 
-    await s.context.setOffline(true);
-    await s.page.reload({ waitUntil: 'load' });
-    await s.expectScreen(showsMenu, 'the menu offline', { timeout: StartTimeout });
-    await s.startGame(2, showsEmptyPlayArea, 'Pills & Viruses offline');
+      await site.close();
+      stopped = true;
+      if (can('offline')) {
+        await s.goOffline();
+      }
+      await s.reload();
+      await s.expectScreen(showsMenu, 'the menu offline', { timeout: StartTimeout });
+      await s.startGame(2, showsEmptyPlayArea, 'Pills & Viruses offline');
+    } finally {
+      if (!stopped) {
+        await site.close();
+      }
+    }
   });
 
   // The site copied and served on its own, changed as a new build changes it.
-  test('a new build replaces the old cache whole once no page of the old build is open', async () => {
+  test('a new build replaces the old cache whole once no page of the old build is open', { skip: onlyIn('chromium', "written against Playwright's browser contexts") }, async () => {
     const folder = copyOfSite();
     const site = await serveSite(folder);
     const errors = [];
     const { context, open } = await contextRecordingErrors(harness().browser, errors);
     try {
       const first = await open(site.url);
-      const old = Object.keys(await cachesOf(first, site.url));
+      const old = Object.keys(await first.evaluate(cachesOf, site.url));
       const oldNotice = await first.evaluate(async () => (await fetch('copyright.txt')).text());
       await first.close();
 
@@ -174,7 +187,7 @@ describe('the page offline', () => {
       const second = await open(site.url);
       await newWorkerWaits(second);
       assert.equal(await second.evaluate(async () => (await fetch('copyright.txt')).text()), oldNotice);
-      const both = await cachesOf(second, site.url);
+      const both = await second.evaluate(cachesOf, site.url);
       assert.equal(Object.keys(both).length, 2, `caches while the new worker waits: ${Object.keys(both)}`);
       await second.close();
 
@@ -186,7 +199,7 @@ describe('the page offline', () => {
 
       // The next page gets the new build, and one cache.
       const third = await open(site.url);
-      const kept = await cachesOf(third, site.url);
+      const kept = await third.evaluate(cachesOf, site.url);
       const names = Object.keys(kept);
       assert.equal(names.length, 1, `caches: ${names}`);
       assert.notEqual(names[0], old[0], 'the cache of the new build has the old name');
@@ -205,7 +218,7 @@ describe('the page offline', () => {
   // Two builds, each in a folder of its own on one origin, as a host may serve a release and a trial
   // build side by side; the origin also holds the caches of an earlier build of each, named before
   // caches were named after their scope, and a cache of another program.
-  test('two builds at two paths of one origin keep their own offline copies', async () => {
+  test('two builds at two paths of one origin keep their own offline copies', { skip: onlyIn('chromium', "written against Playwright's browser contexts") }, async () => {
     const folders = [copyOfSite(), copyOfSite()];
     rebuild(folders[1], 'The second build.');
     const SecondFolder = '/play/vostrelin/';
@@ -226,7 +239,7 @@ describe('the page offline', () => {
         },
         [[earlier[0], scopes[0]], [earlier[1], scopes[1]], [Other, scopes[0]]],
       );
-      const cacheNames = async () => Object.keys(await cachesOf(watcher, site.origin)).sort();
+      const cacheNames = async () => Object.keys(await watcher.evaluate(cachesOf, site.origin)).sort();
 
       // Each worker deletes its own scope's earlier cache, and no other.
       const firstCache = cacheOf(folders[0], scopes[0]);
@@ -235,7 +248,7 @@ describe('the page offline', () => {
       const secondCache = cacheOf(folders[1], scopes[1]);
       await (await open(scopes[1])).close();
       assert.deepEqual(await cacheNames(), [Other, firstCache, secondCache].sort(), 'after the second build');
-      const kept = await cachesOf(watcher, site.origin);
+      const kept = await watcher.evaluate(cachesOf, site.origin);
       for (const [i, name] of [firstCache, secondCache].entries()) {
         const path = new URL(scopes[i]).pathname;
         assert.deepEqual(kept[name], keptFiles(folders[i]).map((file) => `${path}${file}`), name);
@@ -279,18 +292,20 @@ describe('the page without a service worker', () => {
   const cases = [
     {
       name: 'opened from a file',
+      chromium: 'a page from a file reads the files beside it only in Chromium told so',
       // Chromium reads files next to a page opened from a file only when told to.
       args: ['--allow-file-access-from-files'],
       url: () => pathToFileURL(join(siteFolder(), 'index.html')).href,
     },
     {
       name: 'in a browser without service workers',
+      chromium: "the page is given a script before its own through Playwright's init scripts",
       init: () => delete Navigator.prototype.serviceWorker,
       url: (site) => site.url,
     },
   ];
   for (const c of cases) {
-    test(`plays ${c.name}`, async () => {
+    test(`plays ${c.name}`, { skip: onlyIn('chromium', c.chromium) }, async () => {
       const site = await serveSite(siteFolder());
       const browser = await launchBrowser(c.args);
       const problems = [];
@@ -346,7 +361,7 @@ function launcherIconProblems(png) {
 
 describe('the page as an app', () => {
   // Chromium offers to install only from a profile of its own: an incognito context never qualifies.
-  test('Chromium finds it installable, from its manifest, icons and screenshots', async () => {
+  test('Chromium finds it installable, from its manifest, icons and screenshots', { skip: onlyIn('chromium', "installability is what Chromium's DevTools protocol tells") }, async () => {
     const site = await serveSite(siteFolder());
     const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
     const context = await chromium.launchPersistentContext(profile, {

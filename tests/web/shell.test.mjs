@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import { useSessions } from './support/browser.mjs';
+import { can } from './support/engines.mjs';
 import {
   Black,
   CanvasView,
@@ -47,7 +48,7 @@ describe('the collection page', () => {
     assert.ok(view.count(0, 160, 512, 256, tinted(80, 80, 80), 12) > 1000, 'the other rows');
     assert.ok(view.count(0, 160, 512, 256, tinted(112, 31, 126), 12) < 50, 'one purple row');
 
-    const layout = await s.page.evaluate(() => {
+    const layout = await s.evaluate(() => {
       const canvas = document.getElementById('screen');
       const box = canvas?.getBoundingClientRect();
       const closed = document.getElementById('closed');
@@ -78,7 +79,7 @@ describe('the collection page', () => {
       [],
       'requests outside the folder or for missing files',
     );
-    const icon = await s.page.evaluate(async () => {
+    const icon = await s.evaluate(async () => {
       const link = document.querySelector('link[rel~="icon"]');
       if (!link) {
         return null;
@@ -188,7 +189,7 @@ describe('the collection page', () => {
     const s = await reopen(t, { width: sizes[0].width, height: sizes[0].height });
     for (const size of sizes) {
       const where = `a ${size.width} x ${size.height} page`;
-      await s.page.setViewportSize({ width: size.width, height: size.height });
+      await s.resize(size.width, size.height);
       const [left, top, width, height] = size.canvas;
       const right = left + width;
       const bottom = top + height;
@@ -235,24 +236,21 @@ describe('the collection page', () => {
 
   test('losing the focus pauses the game and getting it back leaves the pause screen up', async () => {
     const s = session();
-    // Playwright keeps every page focused; without that emulation a page in front takes the focus.
-    const cdp = await s.context.newCDPSession(s.page);
-    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    await s.letFocusGo();
     await s.startGame(2, showsEmptyPlayArea, 'Pills & Viruses');
-    assert.equal(await s.page.evaluate(() => document.hasFocus()), true);
+    assert.equal(await s.evaluate(() => document.hasFocus()), true);
 
-    const other = await s.context.newPage();
-    await other.bringToFront();
-    await s.page.waitForFunction(() => !document.hasFocus());
-    await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
+    const away = await s.loseFocus();
+    if (can('seeAway')) {
+      await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
+    }
 
-    await s.page.bringToFront();
-    await s.page.waitForFunction(() => document.hasFocus());
+    await s.regainFocus();
     await s.frames(20);
     assert.ok(showsPauseScreen(await s.screenshot()), 'the pause screen went away with the focus back');
     await s.tap('KeyP');
     await s.expectScreen(showsEmptyPlayArea, 'the game after P');
-    await other.close();
+    await away.close();
   });
 
   // A press and a release that fall between two frames count as one press: the highlight moves by
@@ -262,7 +260,7 @@ describe('the collection page', () => {
     {
       name: 'as keydown and keyup events of one task, so within one frame',
       send: (s) =>
-        s.page.evaluate(() => {
+        s.evaluate(() => {
           const target = document.activeElement ?? document.body;
           for (const type of ['keydown', 'keyup']) {
             const init = { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, which: 40, bubbles: true, cancelable: true };
@@ -297,7 +295,7 @@ describe('the collection page', () => {
 
   test('the page stops the default action of the keys the collection reads, and of no others', async () => {
     const s = session();
-    await s.page.evaluate(() => {
+    await s.evaluate(() => {
       window.keyRecord = [];
       addEventListener('keydown', (e) => keyRecord.push([e.code, e.defaultPrevented]));
     });
@@ -322,7 +320,7 @@ describe('the collection page', () => {
     await press('Escape', menuOnRow(0), 'the menu');
     await press('Enter', showsSnakeBoard, 'Snake started by Enter');
     await press('Escape', menuOnRow(0), 'the menu');
-    const record = Object.fromEntries(await s.page.evaluate(() => keyRecord));
+    const record = Object.fromEntries(await s.evaluate(() => keyRecord));
     const game = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'KeyA', 'KeyD', 'KeyP', 'KeyF', 'Space', 'Escape', 'Enter'];
     for (const key of game) {
       assert.equal(record[key], true, `${key} keeps its default action`);
@@ -331,35 +329,35 @@ describe('the collection page', () => {
     for (const key of others) {
       assert.equal(record[key], false, `${key} lost its default action`);
     }
-    assert.deepEqual(await s.page.evaluate(() => [scrollX, scrollY]), [0, 0]);
+    assert.deepEqual(await s.evaluate(() => [scrollX, scrollY]), [0, 0]);
   });
 
   test('F11 puts the page into fullscreen and takes it out again', async () => {
     const s = session();
-    await s.page.evaluate(() => {
+    await s.evaluate(() => {
       window.f11Prevented = [];
       addEventListener('keydown', (e) => e.code === 'F11' && f11Prevented.push(e.defaultPrevented));
     });
     await s.tap('F11');
-    await s.page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10_000 });
+    await s.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10_000 });
     const shot = await s.expectScreen(showsMenu, 'the menu in fullscreen');
     assert.equal(selectedRow(shot), 0);
     await s.tap('F11');
-    await s.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 10_000 });
+    await s.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 10_000 });
     await s.expectScreen((x) => showsMenu(x) && x.width === 768 && x.height === 816, 'the menu after fullscreen');
-    assert.deepEqual(await s.page.evaluate(() => f11Prevented), [true, true]);
+    assert.deepEqual(await s.evaluate(() => f11Prevented), [true, true]);
   });
 
   test('Esc in the menu closes the collection, and the page says how to start it again', async () => {
     const s = session();
-    assert.equal(await s.page.evaluate(() => document.getElementById('closed').checkVisibility()), false);
+    assert.equal(await s.evaluate(() => document.getElementById('closed').checkVisibility()), false);
     await s.tap('Escape');
-    await s.page.waitForFunction(() => document.getElementById('closed').checkVisibility(), null, { timeout: 10_000 });
-    const text = await s.page.evaluate(() => document.getElementById('closed').textContent.trim());
+    await s.waitForFunction(() => document.getElementById('closed').checkVisibility(), null, { timeout: 10_000 });
+    const text = await s.evaluate(() => document.getElementById('closed').textContent.trim());
     assert.equal(text, ClosedText);
     // The program has ended: keys start nothing any more.
     await s.tap('Enter');
     await s.frames(10);
-    assert.equal(await s.page.evaluate(() => document.getElementById('closed').checkVisibility()), true);
+    assert.equal(await s.evaluate(() => document.getElementById('closed').checkVisibility()), true);
   });
 });

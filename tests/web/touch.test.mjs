@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import { StartTimeout, useSessions } from './support/browser.mjs';
+import { lacks, sleep } from './support/engines.mjs';
 import { Black, CanvasView, MenuRowHeight, MenuRowTop, Shot, menuRowPoint, selectedRow, showsEmptyPlayArea, showsMenu, showsPauseScreen, near } from './support/canvas.mjs';
 import {
   Snake,
@@ -33,7 +34,7 @@ const PhonePictures = process.env.VOSTRELIN_PHONE_PICTURES;
 
 // Every button that shows and the canvas element, as [left, top, right, bottom] in CSS pixels.
 async function layoutOf(s) {
-  return s.page.evaluate(() => {
+  return s.evaluate(() => {
     const box = (e) => {
       const r = e.getBoundingClientRect();
       return [r.left, r.top, r.right, r.bottom];
@@ -57,7 +58,7 @@ async function checkControls(s, where) {
   const { page, scroll, canvas, buttons } = await layoutOf(s);
   assert.deepEqual(scroll, page, `something to scroll on ${where}`);
   for (const key of ButtonKeys) {
-    assert.equal(await s.buttonNamed(key).count(), 1, `one button named ${key} on ${where}`);
+    assert.equal(await s.buttonsNamed(key), 1, `one button named ${key} on ${where}`);
   }
   assert.equal(buttons.length, ButtonKeys.length + 1, `the buttons on ${where}: ${JSON.stringify(buttons)}`);
   for (const [i, { name, box }] of buttons.entries()) {
@@ -76,7 +77,7 @@ async function checkControls(s, where) {
 // Every button's label (its text, its small line) inside the button, clear of its border by 2 CSS
 // px at least; the pad's arrows are drawn by its CSS, inside their buttons by construction.
 async function checkLabels(s, where) {
-  const labels = await s.page.evaluate(() =>
+  const labels = await s.evaluate(() =>
     [...document.querySelectorAll('.cluster button')]
       .filter((b) => b.checkVisibility({ opacityProperty: true, checkOpacity: true }))
       .map((b) => {
@@ -186,7 +187,7 @@ async function checkLetterbox(t, s, where) {
   }
 }
 
-describe('the controls on a touch screen', () => {
+describe('the controls on a touch screen', { skip: lacks('touchScreen') }, () => {
   const { reopen } = useSessions({ before, after, beforeEach, afterEach }, { open: false });
 
   const devices = [
@@ -221,7 +222,7 @@ describe('the controls on a touch screen', () => {
   });
 });
 
-describe('playing by touch alone', () => {
+describe('playing by touch alone', { skip: lacks('touch') }, () => {
   const { session } = useSessions(
     { before, after, beforeEach, afterEach },
     { width: Phone.width, height: Phone.height, kind: TouchSession },
@@ -248,7 +249,7 @@ describe('playing by touch alone', () => {
     await rowAfter(s, () => s.press('Down'), 2, 'Down');
     await rowAfter(s, () => s.press('Up'), 1, 'Up');
     // A keyboard or a screen reader clicks a button with no pointer: one press.
-    await rowAfter(s, () => s.buttonNamed('Down').evaluate((b) => b.click()), 2, 'a click of Down');
+    await rowAfter(s, () => s.clickButton('Down'), 2, 'a click of Down');
     await s.frames(10);
     assert.equal(selectedRow(await s.screenshot()), 2, 'the highlight moved on by itself');
   });
@@ -480,7 +481,7 @@ describe('playing by touch alone', () => {
   // stroke. The keys that reach the window are recorded.
   test('a swipe presses the arrow of its direction once', async () => {
     const s = session();
-    await s.page.evaluate(() => {
+    await s.evaluate(() => {
       window.keyRecord = [];
       addEventListener('keydown', (e) => keyRecord.push(e.code));
       addEventListener('keyup', (e) => keyRecord.push(`up ${e.code}`));
@@ -505,7 +506,7 @@ describe('playing by touch alone', () => {
         [x, y] = [x + dx, y + dy];
       }
       await s.fingerUp(1);
-      const record = await s.page.evaluate(() => keyRecord.splice(0));
+      const record = await s.evaluate(() => keyRecord.splice(0));
       assert.deepEqual(record, swipe.keys.flatMap((k) => [k, `up ${k}`]), `keys of the swipe ${JSON.stringify(swipe.moves)}`);
     }
     await s.frames(10);
@@ -523,7 +524,7 @@ describe('playing by touch alone', () => {
     await s.expectScreen((x) => showsMenu(x) && selectedRow(x) === 2, 'the menu on row 2');
   });
 
-  test('Esc in the menu shows the closed line, and its Start again button brings the menu back', async () => {
+  test('Esc in the menu shows the closed line, and its Start again button brings the menu back', { skip: lacks('touchScreen') }, async () => {
     const s = session();
     await s.press('Esc');
     await s.page.waitForFunction(() => document.getElementById('closed').checkVisibility());
@@ -557,12 +558,12 @@ describe('playing by touch alone', () => {
     const strip = await s.pagePoint(256, 530);
     const row = await s.pagePoint(...menuRowPoint(1));
     const label = await s.buttonCentre('P');
-    const right = await s.buttonNamed('Right').boundingBox();
-    const esc = await s.buttonNamed('Esc').boundingBox();
+    const right = await s.buttonBox('Right');
+    const esc = await s.buttonBox('Esc');
     const gap = [(right.x + right.width + esc.x) / 2, right.y + right.height / 2];
     const longPress = async (point) => {
       await s.fingerDown(1, point);
-      await s.page.waitForTimeout(800);
+      await sleep(800);
       await s.fingerUp(1);
     };
     const gestures = [
@@ -581,7 +582,7 @@ describe('playing by touch alone', () => {
     for (const [what, gesture] of gestures) {
       await gesture();
       await s.frames(2);
-      const page = await s.page.evaluate(() => ({
+      const page = await s.evaluate(() => ({
         scroll: [scrollX, scrollY, document.documentElement.scrollTop, document.body.scrollTop],
         scale: visualViewport.scale,
         selected: String(getSelection()),
@@ -599,9 +600,12 @@ class FirstTouchSession extends TouchSession {
   contextOptions(width, height) {
     return { viewport: { width, height }, deviceScaleFactor: 1 };
   }
+
+  // The test's touch is the first.
+  async bringControls() {}
 }
 
-describe('a desktop page', () => {
+describe('a desktop page', { skip: lacks('touch') }, () => {
   const { session } = useSessions({ before, after, beforeEach, afterEach }, { kind: FirstTouchSession });
 
   test('shows no controls until it is touched, and the touch that brings them does nothing else', async () => {

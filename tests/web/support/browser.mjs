@@ -1,17 +1,19 @@
-// The common frame of a web end-to-end test: the built site served on 127.0.0.1, Debian's Chromium
-// started headless through Playwright, and one page per test that opens the collection, with real
-// key presses and pointer events, screenshots read in canvas coordinates, and a record of what the
-// page printed, threw and fetched.
+// The common frame of a web end-to-end test: the built site served on 127.0.0.1, the browser engine
+// of the run (Chromium headless through Playwright unless VOSTRELIN_WEB_ENGINE names another,
+// support/engines.mjs), and one page per test that opens the collection, with real key presses,
+// pointer and touch events, screenshots read in canvas coordinates, and a record of what the page
+// printed, threw and fetched.
 import assert from 'node:assert/strict';
 import { existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
 import { CanvasHeight, CanvasWidth, Shot, selectedRow, showsMenu } from './canvas.mjs';
-import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
-import { serveSite } from './site_server.mjs';
+import { ChromiumPath } from './chromium.mjs';
+import { launchBrowser } from './engine_chromium.mjs';
+import { EngineName, launchEngine, sleep } from './engines.mjs';
+import { SiteFolder, serveSite } from './site_server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -22,45 +24,44 @@ export function siteFolder() {
   return folder;
 }
 
-export { ChromiumPath };
+export { ChromiumPath, launchBrowser };
 
 // Waits are generous: CI may run under load, and each wait ends as soon as its condition holds.
 export const StartTimeout = 30_000;
 export const WaitTimeout = 10_000;
 
-export async function launchBrowser(switches = []) {
-  return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
-}
-
-// The browser and the site server shared by the tests of one file; the server sends `headers` with
+// The engine and the site server shared by the tests of one file; the server sends `headers` with
 // every file.
 export class Harness {
   static async start(headers = {}) {
     const harness = new Harness();
     harness.site = await serveSite(siteFolder(), {}, { headers });
-    harness.browser = await launchBrowser();
+    harness.engine = await launchEngine();
+    // Chromium's Playwright browser, for the cases that only it plays.
+    harness.browser = harness.engine.browser ?? null;
+    console.log(`the page in ${harness.engine.version}`);
     return harness;
   }
 
   async stop() {
-    await this.browser?.close();
+    await this.engine?.close();
     await this.site?.close();
   }
 
   // A new page (in its own browser context: nothing shared with earlier pages) on the collection,
   // `width` x `height` CSS pixels at one device pixel each (or as `kind`, a Session class, emulates
-  // a device), showing the menu.
-  async open(testContext, { width = 768, height = 816, kind = Session } = {}) {
-    const session = new kind(this, testContext);
+  // a device), showing the menu; from `site` (a server of serveSite) rather than the harness's.
+  async open(testContext, { width = 768, height = 816, kind = Session, site = this.site } = {}) {
+    const session = new kind(this, testContext, site);
     await session.start(width, height);
     return session;
   }
 }
 
 export class Session {
-  constructor(harness, testContext) {
+  constructor(harness, testContext, site = harness.site) {
     this.harness = harness;
-    this.site = harness.site;
+    this.site = site;
     this.name = testContext?.name ?? 'test';
     this.consoleErrors = [];
     this.pageErrors = [];
@@ -71,62 +72,140 @@ export class Session {
     this.shotsSaved = 0;
   }
 
-  // The browser context of a desktop page.
+  // The browser context of a desktop page, as Chromium's driver gives it (the other drivers give a
+  // page its size alone).
   contextOptions(width, height) {
     return { viewport: { width, height }, deviceScaleFactor: 1 };
   }
 
-  // What a page is given before it opens: nothing for most tests.
+  // What a page is given before it opens: nothing for most tests (Chromium's Playwright page).
   async preparePage() {}
 
   async start(width, height) {
-    this.context = await this.harness.browser.newContext(this.contextOptions(width, height));
-    this.page = await this.context.newPage();
-    await this.preparePage(this.page);
-    this.page.on('console', (message) => {
-      if (message.type() === 'error') {
-        this.consoleErrors.push(message.text());
-      }
+    this.driver = await this.harness.engine.newPage({
+      width,
+      height,
+      context: this.contextOptions(width, height),
+      prepare: (page) => this.preparePage(page),
     });
-    this.page.on('pageerror', (error) => this.pageErrors.push(String(error)));
-    this.page.on('request', (request) => {
-      const url = request.url();
-      if (!url.startsWith(this.site.url) && !url.startsWith('data:') && !url.startsWith('blob:')) {
-        this.foreignRequests.push(url);
-      }
+    // Chromium's Playwright page and context, for the cases that only it plays.
+    this.page = this.driver.page ?? null;
+    this.context = this.driver.context ?? null;
+    this.requestsBefore = this.site.requests.length;
+    this.driver.watch({
+      consoleError: (text) => this.consoleErrors.push(text),
+      pageError: (text) => this.pageErrors.push(text),
+      request: (url) => {
+        if (!url.startsWith(this.site.url) && !url.startsWith('data:') && !url.startsWith('blob:')) {
+          this.foreignRequests.push(url);
+        }
+      },
+      requestFailed: (text) => this.failedRequests.push(text),
+      badResponse: (text) => this.badResponses.push(text),
     });
-    this.page.on('requestfailed', (request) =>
-      this.failedRequests.push(`${request.url()}: ${request.failure()?.errorText}`),
-    );
-    this.page.on('response', (response) => {
-      if (response.status() >= 400) {
-        this.badResponses.push(`${response.status()} ${response.url()}`);
-      }
-    });
-    await this.page.goto(this.site.url, { waitUntil: 'load', timeout: StartTimeout });
+    await this.driver.goto(this.site.url, { timeout: StartTimeout });
     this.menu = await this.expectScreen(showsMenu, 'the menu', { timeout: StartTimeout });
     // A pointer left over a menu row would take the selection: park it above the rows.
-    await this.page.mouse.move(0, 0);
+    await this.driver.mouseMove(0, 0);
   }
 
   async close() {
-    await this.context?.close();
+    await this.driver?.close();
   }
 
   // Everything the page should not have done: errors printed or thrown, requests that failed, went
-  // outside the site's folder or were answered with an error.
-  problems() {
-    return [
+  // outside the site's folder or were answered with an error. A driver that sees no requests leaves
+  // them to the site server's record.
+  async problems() {
+    const problems = [
       ...this.consoleErrors.map((m) => `console error: ${m}`),
       ...this.pageErrors.map((m) => `uncaught: ${m}`),
       ...this.foreignRequests.map((m) => `request outside the site: ${m}`),
       ...this.failedRequests.map((m) => `request failed: ${m}`),
       ...this.badResponses.map((m) => `response: ${m}`),
     ];
+    if (this.driver.watchesRequests === false) {
+      for (const { method, path, status } of this.site.requests.slice(this.requestsBefore)) {
+        if (!path.startsWith(SiteFolder)) {
+          problems.push(`request outside the site: ${method} ${path}`);
+        } else if (status !== 200) {
+          problems.push(`response: ${status} ${path}`);
+        }
+      }
+    }
+    try {
+      problems.push(...(await this.driver.problemsSoFar()));
+    } catch (error) {
+      problems.push(`the page could not be asked what it printed: ${error}`);
+    }
+    return problems;
+  }
+
+  // Runs fn(arg) in the page and gives its result (awaited).
+  evaluate(fn, arg) {
+    return this.driver.evaluate(fn, arg);
+  }
+
+  // Waits until fn(arg), run in the page, is true.
+  async waitForFunction(fn, arg, { timeout = WaitTimeout } = {}) {
+    for (const deadline = Date.now() + timeout; !(await this.evaluate(fn, arg)); await sleep(50)) {
+      assert.ok(Date.now() < deadline, `the page did not come to ${fn}`);
+    }
+  }
+
+  async reload() {
+    await this.driver.reload({ timeout: StartTimeout });
+  }
+
+  // The page at another size, in CSS pixels.
+  async resize(width, height) {
+    await this.driver.resize(width, height);
+  }
+
+  // The focus away from the page (to another page, or the window minimised, as the engine's driver
+  // can) until the page has lost it or is hidden, and the program has run two frames since, the
+  // first of which sees it gone; resolves to what has the focus meanwhile ({ keyUp(code), close() }).
+  async loseFocus() {
+    const away = await this.driver.loseFocus();
+    await this.waitForFunction(() => !document.hasFocus() || document.hidden);
+    await this.programFrames(2);
+    return away;
+  }
+
+  async regainFocus() {
+    await this.driver.regainFocus();
+    await this.waitForFunction(() => document.hasFocus() && !document.hidden);
+  }
+
+  // The browser told that it has no network (where its driver can: `can('offline')`).
+  async goOffline() {
+    await this.driver.goOffline();
+  }
+
+  // Lets the focus go when the page is left: Chromium's driver otherwise keeps every page focused.
+  async letFocusGo() {
+    await this.driver.letFocusGo();
+  }
+
+  // Waits until the program's main loop has run `count` more frames, counted by emscripten's hook
+  // before each (Module.preMainLoop): unlike animation frames these run on a hidden page too.
+  async programFrames(count) {
+    const start = await this.evaluate(() => {
+      if (window.vostrelinLoopFrames === undefined) {
+        window.vostrelinLoopFrames = 0;
+        const before = Module.preMainLoop;
+        Module.preMainLoop = () => {
+          ++window.vostrelinLoopFrames;
+          return before?.();
+        };
+      }
+      return window.vostrelinLoopFrames;
+    });
+    await this.waitForFunction((target) => window.vostrelinLoopFrames >= target, start + count);
   }
 
   async screenshot() {
-    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png' }));
+    this.lastShot = Shot.fromPng(await this.driver.screenshot());
     return this.lastShot;
   }
 
@@ -166,7 +245,7 @@ export class Session {
   // Waits until the page has rendered `count` more frames: time for the program to have run many
   // frames of its own, where a check is that something does not happen.
   async frames(count) {
-    await this.page.evaluate(
+    await this.evaluate(
       (n) =>
         new Promise((done) => {
           const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
@@ -178,30 +257,30 @@ export class Session {
 
   // Keys by their KeyboardEvent.code names: ArrowUp, Enter, Space, Escape, KeyP, F11, ...
   async tap(key) {
-    await this.page.keyboard.press(key);
+    await this.driver.press(key);
   }
 
   async keyDown(key) {
-    await this.page.keyboard.down(key);
+    await this.driver.keyDown(key);
   }
 
   async keyUp(key) {
-    await this.page.keyboard.up(key);
+    await this.driver.keyUp(key);
   }
 
   // The page position that shows canvas point (x, y) at the page's present size.
   canvasToPage(x, y) {
-    const { width, height } = this.page.viewportSize();
+    const { width, height } = this.driver.size();
     const scale = Math.min(width / CanvasWidth, height / CanvasHeight);
     return [(width - CanvasWidth * scale) * 0.5 + x * scale, (height - CanvasHeight * scale) * 0.5 + y * scale];
   }
 
   async movePointer(x, y) {
-    await this.page.mouse.move(x, y);
+    await this.driver.mouseMove(x, y);
   }
 
   async click(x, y) {
-    await this.page.mouse.click(x, y);
+    await this.driver.click(x, y);
   }
 
   // One key press, then the menu highlight on `row`.
@@ -250,7 +329,7 @@ export function useSessions({ before, after, beforeEach, afterEach }, options = 
     const session = current;
     current = null;
     if (session) {
-      const problems = session.problems();
+      const problems = await session.problems();
       await session.close();
       assert.deepEqual(problems, [], 'the page printed an error, threw or fetched outside its folder');
     }
@@ -258,12 +337,13 @@ export function useSessions({ before, after, beforeEach, afterEach }, options = 
   return {
     session: () => current,
     harness: () => harness,
-    // Opens a session at another page size than the file's (replacing the one beforeEach opened).
+    // Opens a session at another page size (or of another kind, or on another site) than the file's,
+    // replacing the one beforeEach opened.
     reopen: async (t, size) => {
       const replaced = current;
       current = null;
       if (replaced) {
-        const problems = replaced.problems();
+        const problems = await replaced.problems();
         await replaced.close();
         assert.deepEqual(problems, [], 'the page printed an error, threw or fetched outside its folder');
       }

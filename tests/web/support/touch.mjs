@@ -1,12 +1,16 @@
 // The page on touch screens: phones and a tablet as Chromium emulates them (a mobile viewport, a
-// touch screen, three device pixels to the CSS pixel), fingers put down, moved and lifted through the
-// DevTools protocol as the browser's own touch input, the page's buttons found by their accessible
-// names, and pictures of the canvas element alone, which CanvasView reads as it reads a whole page.
+// touch screen, three device pixels to the CSS pixel), fingers put down, moved and lifted as the
+// browser's own touch input (through the DevTools protocol in Chromium, as WebDriver pointer actions
+// of type 'touch' in Firefox), the page's buttons found by their names, and pictures of the canvas
+// element alone, which CanvasView reads as it reads a whole page. A driver that emulates no touch
+// screen gives a desktop page of the same size, which shows the controls from its first touch on:
+// the session touches it once as it opens.
 //
 // A picture of a whole phone in device pixels takes seconds on a loaded machine, too long to follow a
 // game: the checks of a game read the canvas's picture at one pixel a CSS pixel, a tenth of that.
-import { Shot } from './canvas.mjs';
+import { Shot, showsMenu } from './canvas.mjs';
 import { Session } from './browser.mjs';
+import { can } from './engines.mjs';
 
 export const Phone = { name: 'a phone in portrait', width: 390, height: 844 };
 export const PhoneLandscape = { name: 'the phone in landscape', width: 844, height: 390 };
@@ -15,6 +19,22 @@ export const Tablet = { name: 'a tablet', width: 820, height: 1180 };
 // The accessible names of the page's buttons start with the keys they press.
 export const ButtonKeys = ['Up', 'Down', 'Left', 'Right', 'Space', 'A', 'D', 'P', 'Esc'];
 
+// Runs in the page: the rectangles of the buttons on show whose name (their label, else their text)
+// starts with `key`; with `click`, the first of them clicked.
+function buttonsInPage({ key, click = false }) {
+  const name = new RegExp(`^${key}\\b`);
+  const buttons = [...document.querySelectorAll('button')].filter(
+    (b) => b.checkVisibility() && name.test(b.getAttribute('aria-label') ?? b.textContent.trim()),
+  );
+  if (click) {
+    buttons[0].click();
+  }
+  return buttons.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+}
+
 export class TouchSession extends Session {
   contextOptions(width, height) {
     return { viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -22,13 +42,22 @@ export class TouchSession extends Session {
 
   async start(width, height) {
     await super.start(width, height);
-    this.cdp = await this.context.newCDPSession(this.page);
-    this.fingers = new Map();
+    if (!can('touchScreen')) {
+      await this.bringControls();
+    }
+  }
+
+  // The first touch of a desktop page brings the controls and does nothing else: in the menu's status
+  // strip, below the rows.
+  async bringControls() {
+    await this.tapAt([4, this.driver.size().height - 4]);
+    await this.waitForFunction(() => document.documentElement.classList.contains('touch'));
+    this.menu = await this.expectScreen(showsMenu, 'the menu beside the controls');
   }
 
   // The canvas element's rectangle on the page, in CSS pixels.
   async canvasBox() {
-    return this.page.evaluate(() => {
+    return this.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height };
     });
@@ -49,14 +78,14 @@ export class TouchSession extends Session {
   // The canvas's picture alone, one pixel a CSS pixel.
   async screenshot() {
     const clip = await this.pictureBox();
-    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip, scale: 'css' }));
+    this.lastShot = Shot.fromPng(await this.driver.screenshot({ clip, scale: 'css' }));
     return this.lastShot;
   }
 
   // The canvas element whole, its bars included, in device pixels.
   async canvasShot() {
     const clip = await this.canvasBox();
-    this.lastShot = Shot.fromPng(await this.page.screenshot({ type: 'png', clip }));
+    this.lastShot = Shot.fromPng(await this.driver.screenshot({ clip, scale: 'device' }));
     return this.lastShot;
   }
 
@@ -66,40 +95,60 @@ export class TouchSession extends Session {
     return [picture.x + (x * picture.width) / 512, picture.y + (y * picture.height) / 544];
   }
 
+  // Chromium's accessible buttons of that name (a Playwright locator).
   buttonNamed(key) {
     return this.page.getByRole('button', { name: new RegExp(`^${key}\\b`) });
   }
 
+  // How many buttons on show have a name that starts with `key`: by the accessible name where the
+  // driver reads it (Chromium), else by the label that gives the name.
+  async buttonsNamed(key) {
+    if (this.page) {
+      return this.buttonNamed(key).count();
+    }
+    return (await this.evaluate(buttonsInPage, { key })).length;
+  }
+
+  // The rectangle of the button on show whose name starts with `key`, in CSS pixels.
+  async buttonBox(key) {
+    const [box] = await this.evaluate(buttonsInPage, { key });
+    if (!box) {
+      throw new Error(`no button named ${key} on show`);
+    }
+    return box;
+  }
+
   async buttonCentre(key) {
-    const box = await this.buttonNamed(key).boundingBox();
+    const box = await this.buttonBox(key);
     return [box.x + box.width / 2, box.y + box.height / 2];
   }
 
-  // ---- fingers, each with its own id: the protocol is given every finger on the screen
-
-  async touch(type, points) {
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // A click of the button with no pointer behind it, as a keyboard or a screen reader gives one.
+  async clickButton(key) {
+    await this.evaluate(buttonsInPage, { key, click: true });
   }
 
+  // ---- fingers, each with its own id
+
   async fingerDown(id, [x, y]) {
-    this.fingers.set(id, { id, x, y });
-    await this.touch('touchStart', [...this.fingers.values()]);
+    this.fingerAt ??= new Map();
+    this.fingerAt.set(id, [x, y]);
+    await this.driver.fingerDown(id, x, y);
   }
 
   async fingerMove(id, [x, y]) {
-    this.fingers.set(id, { id, x, y });
-    await this.touch('touchMove', [...this.fingers.values()]);
+    this.fingerAt.set(id, [x, y]);
+    await this.driver.fingerMove(id, x, y);
   }
 
   async fingerUp(id) {
-    const finger = this.fingers.get(id);
-    this.fingers.delete(id);
-    await this.touch('touchEnd', [finger]);
+    this.fingerAt.delete(id);
+    await this.driver.fingerUp(id);
   }
 
   // Finger `id`, down, moved from where it is to `to` in `steps` moves, as a thumb rolls.
   async roll(id, to, steps = 6) {
-    const { x, y } = this.fingers.get(id);
+    const [x, y] = this.fingerAt.get(id);
     for (let i = 1; i <= steps; ++i) {
       await this.fingerMove(id, [x + ((to[0] - x) * i) / steps, y + ((to[1] - y) * i) / steps]);
     }
@@ -143,7 +192,7 @@ export class TouchSession extends Session {
   // The keys that reach the window from now on, as 'ArrowUp' for a keydown and 'up ArrowUp' for a
   // keyup; takeKeys() gives those recorded since the last call.
   async recordKeys() {
-    await this.page.evaluate(() => {
+    await this.evaluate(() => {
       window.keyRecord = [];
       addEventListener('keydown', (e) => keyRecord.push(e.code));
       addEventListener('keyup', (e) => keyRecord.push(`up ${e.code}`));
@@ -151,15 +200,15 @@ export class TouchSession extends Session {
   }
 
   async takeKeys() {
-    return this.page.evaluate(() => keyRecord.splice(0));
+    return this.evaluate(() => keyRecord.splice(0));
   }
 
   // The program's frames stop and start again: what happens in between falls between two frames.
   async stopFrames() {
-    await this.page.evaluate(() => Module.pauseMainLoop());
+    await this.evaluate(() => Module.pauseMainLoop());
   }
 
   async resumeFrames() {
-    await this.page.evaluate(() => Module.resumeMainLoop());
+    await this.evaluate(() => Module.resumeMainLoop());
   }
 }

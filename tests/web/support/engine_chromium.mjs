@@ -1,0 +1,137 @@
+// Chromium's engine, Blink, as the web suite drives it: Debian's Chromium started headless through
+// Playwright, a browser context per page, touches through the DevTools protocol.
+import { chromium } from 'playwright-core';
+
+import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
+import { watchPageEvents } from './engines.mjs';
+
+export async function launchBrowser(switches = []) {
+  return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
+}
+
+export async function launch() {
+  const browser = await launchBrowser();
+  return {
+    name: 'chromium',
+    version: `Chromium ${browser.version()}`,
+    browser,
+    newPage: (options) => ChromiumPage.open(browser, options),
+    close: () => browser.close(),
+  };
+}
+
+class ChromiumPage {
+  static async open(browser, { width, height, context, prepare }) {
+    const page = new ChromiumPage();
+    page.context = await browser.newContext(context ?? { viewport: { width, height }, deviceScaleFactor: 1 });
+    page.page = await page.context.newPage();
+    await prepare?.(page.page);
+    page.fingers = new Map();
+    return page;
+  }
+
+  watch(sink) {
+    watchPageEvents(this.page, sink);
+  }
+
+  // The page's events tell everything.
+  async problemsSoFar() {
+    return [];
+  }
+
+  async goto(url, { timeout }) {
+    await this.page.goto(url, { waitUntil: 'load', timeout });
+  }
+
+  async reload({ timeout }) {
+    await this.page.reload({ waitUntil: 'load', timeout });
+  }
+
+  evaluate(fn, arg) {
+    return this.page.evaluate(fn, arg);
+  }
+
+  // In CSS pixels, or in device pixels with scale 'device'.
+  screenshot({ clip, scale = 'css' } = {}) {
+    return this.page.screenshot({ type: 'png', ...(clip ? { clip, scale } : {}) });
+  }
+
+  keyDown(code) {
+    return this.page.keyboard.down(code);
+  }
+
+  keyUp(code) {
+    return this.page.keyboard.up(code);
+  }
+
+  press(code) {
+    return this.page.keyboard.press(code);
+  }
+
+  mouseMove(x, y) {
+    return this.page.mouse.move(x, y);
+  }
+
+  click(x, y) {
+    return this.page.mouse.click(x, y);
+  }
+
+  async devTools() {
+    this.cdp ??= await this.context.newCDPSession(this.page);
+    return this.cdp;
+  }
+
+  // The protocol is given every finger on the screen as it goes down or moves, and the finger that
+  // lifts.
+  async touch(type, points) {
+    await (await this.devTools()).send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  }
+
+  async fingerDown(id, x, y) {
+    this.fingers.set(id, { id, x, y });
+    await this.touch('touchStart', [...this.fingers.values()]);
+  }
+
+  async fingerMove(id, x, y) {
+    this.fingers.set(id, { id, x, y });
+    await this.touch('touchMove', [...this.fingers.values()]);
+  }
+
+  async fingerUp(id) {
+    const finger = this.fingers.get(id);
+    this.fingers.delete(id);
+    await this.touch('touchEnd', [finger]);
+  }
+
+  resize(width, height) {
+    return this.page.setViewportSize({ width, height });
+  }
+
+  size() {
+    return this.page.viewportSize();
+  }
+
+  // Playwright keeps every page focused; without that emulation a page in front takes the focus.
+  async letFocusGo() {
+    await (await this.devTools()).send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  }
+
+  async loseFocus() {
+    await this.letFocusGo();
+    const other = await this.context.newPage();
+    await other.bringToFront();
+    return { keyUp: (code) => other.keyboard.up(code), close: () => other.close() };
+  }
+
+  regainFocus() {
+    return this.page.bringToFront();
+  }
+
+  goOffline() {
+    return this.context.setOffline(true);
+  }
+
+  close() {
+    return this.context.close();
+  }
+}
