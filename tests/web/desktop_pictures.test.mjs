@@ -16,7 +16,7 @@ import { after, afterEach, before, beforeEach, describe, test } from 'node:test'
 
 import { useSessions } from './support/browser.mjs';
 import { Black, CanvasView, Grey, Shot, White, near, showsEmptyPlayArea } from './support/canvas.mjs';
-import { Bricks, Snake, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
+import { Bricks, Layout, Snake, Tetromino, showsBricksField, showsSnakeBoard, showsWell } from './support/games.mjs';
 import { DesktopPictureSets, Tolerance, difference, isFlat } from './support/pictures.mjs';
 
 const EdgeLargest = 24;
@@ -119,11 +119,24 @@ describe('the page beside the desktop pictures', () => {
   });
 
   // The still parts of each game's first screens.
-  const cellCentres = (cells) => cells.map(([x, y]) => [16 * x + 8, 16 * y + 8]);
+  const { cellSize } = Layout;
+  const half = cellSize / 2;
+  const play = Layout.canvas.playArea;
+  const cellCentres = (cells) => cells.map(([x, y]) => [cellSize * x + half, cellSize * y + half]);
+  const last = Snake.lastCell;
   const border = [];
-  for (let i = 0; i < 31; ++i) {
-    border.push([i, 0], [31, i], [31 - i, 31], [0, 31 - i]);
+  for (let i = 0; i < last; ++i) {
+    border.push([i, 0], [last, i], [last - i, last], [0, last - i]);
   }
+  // The well's edges in canvas pixels.
+  const well = {
+    left: Tetromino.wellLeft * cellSize,
+    top: Tetromino.wellTop * cellSize,
+    right: (Tetromino.wellLeft + Tetromino.wellColumns) * cellSize,
+    bottom: (Tetromino.wellTop + Tetromino.wellRows) * cellSize,
+  };
+  const wall = Layout.bricks;
+  const wallBottom = wall.wallTop + wall.brickRows * wall.brickPitchY;
   const games = [
     {
       name: 'Snake',
@@ -132,7 +145,7 @@ describe('the page beside the desktop pictures', () => {
       first: showsSnakeBoard,
       parts: [
         ['the walls of the border', cellCentres(border), Snake.wall],
-        ['the free cells', grid([24, 24, 496, 496], 16), White],
+        ['the free cells', grid([cellSize + half, cellSize + half, play - cellSize, play - cellSize], cellSize), White],
       ],
     },
     {
@@ -141,8 +154,12 @@ describe('the page beside the desktop pictures', () => {
       image: 'tetromino.png',
       first: showsWell,
       parts: [
-        ['the background beside the well', [...grid([8, 8, 168, 504], 16), ...grid([344, 8, 504, 504], 16)], Grey],
-        ['the empty well', grid([184, 104, 336, 384], 16), White],
+        [
+          'the background beside the well',
+          [...grid([half, half, well.left - half, play - half], cellSize), ...grid([well.right + half, half, play - half, play - half], cellSize)],
+          Grey,
+        ],
+        ['the empty well', grid([well.left + half, well.top + half, well.right, well.bottom], cellSize), White],
       ],
     },
     {
@@ -150,7 +167,7 @@ describe('the page beside the desktop pictures', () => {
       row: 2,
       image: 'pills.png',
       first: showsEmptyPlayArea,
-      parts: [['the play area', grid([4, 4, 512, 512], 8), White]],
+      parts: [['the play area', grid([4, 4, play, play], 8), White]],
     },
     {
       name: 'Bricks & Paddle',
@@ -158,10 +175,14 @@ describe('the page beside the desktop pictures', () => {
       image: 'bricks.png',
       first: showsBricksField,
       parts: [
-        ['the band above the ceiling', grid([4, 4, 512, 124], 8), Black],
-        // Below the wall only down to the tip of the aim arrow; the desktop picture was taken with
-        // the paddle moved while aiming.
-        ['the field above and below the wall', [...grid([4, 136, 512, 248], 8), ...grid([4, 380, 512, 444], 8)], Bricks.field],
+        ['the band above the ceiling', grid([4, 4, play, Bricks.ceiling - 4], 8), Black],
+        // Below the wall only down to the tip of the aim arrow, 47 px above the resting ball's centre;
+        // the desktop picture was taken with the paddle moved while aiming.
+        [
+          'the field above and below the wall',
+          [...grid([4, Bricks.ceiling + 8, play, wall.wallTop - 8], 8), ...grid([4, wallBottom + 12, play, Bricks.rest.y - 47], 8)],
+          Bricks.field,
+        ],
       ],
     },
   ];

@@ -19,6 +19,7 @@ import {
 } from './support/canvas.mjs';
 import {
   Bricks,
+  Layout,
   Snake,
   Tetromino,
   arrowLean,
@@ -40,7 +41,8 @@ import {
 } from './support/games.mjs';
 
 // The line of light text in the upper half of the status strip, where the games write their status.
-const statusLine = (shot) => litPixels(shot, 513, 529);
+const { statusLineY, statusLineSize } = Layout.canvas;
+const statusLine = (shot) => litPixels(shot, statusLineY, statusLineY + statusLineSize);
 
 describe('Snake', () => {
   const { session } = useSessions({ before, after, beforeEach, afterEach });
@@ -78,13 +80,14 @@ describe('Snake', () => {
     const s = session();
     const board = await s.startGame(0, showsSnakeBoard, 'the Snake board');
     const view = new CanvasView(board);
-    // 124 border cells and 24 obstacles, one fewer when an obstacle fell on the snake's cell.
+    // The border's cells and the obstacles, one fewer when an obstacle fell on the snake's cell.
+    const border = 4 * Snake.lastCell;
     const walls = cellsOf(board, Snake.wall);
-    assert.ok(walls >= 124 + 23 && walls <= 124 + 24, `${walls} wall cells`);
+    assert.ok(walls >= border + Snake.obstacles - 1 && walls <= border + Snake.obstacles, `${walls} wall cells`);
     assert.equal(cellsOf(board, Snake.food), 1, 'one food');
     assert.equal(cellsOf(board, Snake.snake), 1, 'a snake of one cell');
     assert.ok(cellIs(view, Snake.startCell, Snake.startCell, Snake.snake), 'the snake on its start cell');
-    assert.ok(view.count(0, 513, 512, 529, White, 30) > 100, 'status line');
+    assert.ok(view.count(0, statusLineY, 512, statusLineY + statusLineSize, White, 30) > 100, 'status line');
 
     await s.frames(30);
     assert.equal(cellsOf(await s.screenshot(), Snake.snake), 1, 'the snake moved without a key');
@@ -287,19 +290,26 @@ describe('Bricks & Paddle', () => {
     const s = session();
     const aiming = await s.startGame(3, showsBricksField, 'the Bricks field');
     const view = new CanvasView(aiming);
-    assert.ok(near(view.at(4, 4), Black) && near(view.at(507, 120), Black), 'the black band');
+    assert.ok(near(view.at(4, 4), Black) && near(view.at(Layout.canvas.width - 5, Bricks.ceiling - 8), Black), 'the black band');
+    // Each brick read at its middle.
+    const wall = Layout.bricks;
+    const bricks = wall.brickColumns * wall.brickRows;
     let twoHit = 0;
     let oneHit = 0;
-    for (let i = 0; i < 112; ++i) {
-      const c = view.at(20 + 34 * (i % 14) + 16, 256 + 14 * Math.trunc(i / 14) + 6);
+    for (let i = 0; i < bricks; ++i) {
+      const c = view.at(
+        wall.wallLeft + wall.brickPitchX * (i % wall.brickColumns) + wall.brickWidth / 2,
+        wall.wallTop + wall.brickPitchY * Math.trunc(i / wall.brickColumns) + wall.brickHeight / 2,
+      );
       twoHit += near(c, Bricks.twoHitBrick, 8) ? 1 : 0;
       oneHit += near(c, Bricks.oneHitBrick, 8) ? 1 : 0;
     }
-    assert.equal(twoHit + oneHit, 112, 'every brick stands, GRAY or LIGHTGRAY');
+    assert.equal(twoHit + oneHit, bricks, 'every brick stands, GRAY or LIGHTGRAY');
     assert.ok(twoHit > 0 && oneHit > 0, `${twoHit} bricks of two hits, ${oneHit} of one`);
-    assert.ok(Math.abs(paddleLeft(aiming) - 240) <= 1.5, `paddle at ${paddleLeft(aiming)}`);
-    assert.ok(near(view.at(243, 502), Bricks.paddleEnd, 30), 'dark left end');
-    assert.ok(near(view.at(300, 502), Bricks.paddleEnd, 30), 'dark right end');
+    const paddle = Bricks.paddleStart;
+    assert.ok(Math.abs(paddleLeft(aiming) - paddle.x) <= 1.5, `paddle at ${paddleLeft(aiming)}`);
+    assert.ok(near(view.at(paddle.x + 3, Bricks.paddleRow), Bricks.paddleEnd, 30), 'dark left end');
+    assert.ok(near(view.at(paddle.x + paddle.width - 4, Bricks.paddleRow), Bricks.paddleEnd, 30), 'dark right end');
     assert.ok(ballAtRest(aiming), `ball at ${JSON.stringify(ballCentre(aiming))}`);
     const lean = arrowLean(aiming);
     assert.ok(lean !== null && Math.abs(lean) <= 1.5, `aim arrow leaning ${lean}`);
@@ -309,8 +319,8 @@ describe('Bricks & Paddle', () => {
     const s = session();
     await s.startGame(3, showsBricksField, 'the Bricks field');
     for (const { key, stop, sign } of [
-      { key: 'ArrowLeft', stop: 212, sign: 1 },
-      { key: 'ArrowRight', stop: 268, sign: -1 },
+      { key: 'ArrowLeft', stop: Bricks.aim[0], sign: 1 },
+      { key: 'ArrowRight', stop: Bricks.aim[1], sign: -1 },
     ]) {
       await s.keyDown(key);
       try {
@@ -340,7 +350,7 @@ describe('Bricks & Paddle', () => {
       return !showsPauseScreen(x) && left !== null && Math.abs(left - stop) <= 1.5;
     };
     await s.keyDown('ArrowRight');
-    await s.expectScreen(paddleAt(268), 'the paddle at the right end while ArrowRight is held');
+    await s.expectScreen(paddleAt(Bricks.aim[1]), 'the paddle at the right end while ArrowRight is held');
     const other = await s.loseFocus();
     if (can('seeAway')) {
       await s.expectScreen(showsPauseScreen, 'the pause screen after the focus went to another page');
@@ -349,13 +359,13 @@ describe('Bricks & Paddle', () => {
 
     await s.regainFocus();
     await s.tap('KeyP');
-    await s.expectScreen(paddleAt(268), 'the game after P');
+    await s.expectScreen(paddleAt(Bricks.aim[1]), 'the game after P');
     await s.keyDown('ArrowLeft');
-    await s.expectScreen(paddleAt(212), 'the paddle at the left end while ArrowLeft alone is held');
+    await s.expectScreen(paddleAt(Bricks.aim[0]), 'the paddle at the left end while ArrowLeft alone is held');
     await s.keyUp('ArrowLeft');
     await s.frames(30); // nothing to wait for: the paddle must simply stay
     const later = await s.screenshot();
-    assert.ok(paddleAt(212)(later), `the paddle moved by itself to ${paddleLeft(later)}`);
+    assert.ok(paddleAt(Bricks.aim[0])(later), `the paddle moved by itself to ${paddleLeft(later)}`);
     await other.close();
   });
 
@@ -370,7 +380,7 @@ describe('Bricks & Paddle', () => {
       'the ball rising, without the aim arrow',
     );
     // From the paddle's start position the ball leaves straight up.
-    assert.ok(Math.abs(ballCentre(flying).x - 272) <= 2, `the ball left at x ${ballCentre(flying).x}`);
+    assert.ok(Math.abs(ballCentre(flying).x - Bricks.rest.x) <= 2, `the ball left at x ${ballCentre(flying).x}`);
     assert.notEqual(statusLine(flying), statusLine(aiming), 'the prompt is still there');
   });
 });
