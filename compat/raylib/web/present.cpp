@@ -125,7 +125,8 @@ bool fillsLetterbox(const compat::Presentation &frame, web::PageSize page)
         static_cast<int>(s.height) != copy.height) {
         return false;
     }
-    const double scale = std::fmin(page.width / s.width, page.height / s.height);
+    const double scale =
+        std::fmin(static_cast<float>(page.width) / s.width, static_cast<float>(page.height) / s.height);
     const double width = s.width * scale;
     const double height = s.height * scale;
     return std::fabs(d.width - width) <= LetterboxSlack && std::fabs(d.height - height) <= LetterboxSlack &&
