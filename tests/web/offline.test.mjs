@@ -9,13 +9,11 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
-import { StartTimeout, WaitTimeout, launchBrowser, siteFolder, useSessions } from './support/browser.mjs';
+import { StartTimeout, inInstallingProfile, launchBrowser, siteFolder, useSessions } from './support/browser.mjs';
 import { can, onlyIn } from './support/engines.mjs';
 import { Shot, selectedRow, showsEmptyPlayArea, showsMenu } from './support/canvas.mjs';
-import { ChromiumPath, ChromiumSwitches } from './support/chromium.mjs';
 import { serveSite } from './support/site_server.mjs';
 
 const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -363,103 +361,91 @@ describe('the page as an app', () => {
   // Chromium offers to install only from a profile of its own: an incognito context never qualifies.
   test('Chromium finds it installable, from its manifest, icons and screenshots', { skip: onlyIn('chromium', "installability is what Chromium's DevTools protocol tells") }, async () => {
     const site = await serveSite(siteFolder());
-    const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: ChromiumPath,
-      headless: true,
-      args: ChromiumSwitches,
-    });
     try {
-      const page = await context.newPage();
-      await page.goto(site.url, { waitUntil: 'load', timeout: StartTimeout });
-      const cdp = await context.newCDPSession(page);
-      let errors = null;
-      for (const deadline = Date.now() + WaitTimeout; Date.now() < deadline; await page.waitForTimeout(200)) {
-        ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
-        if (errors.length === 0) {
-          break;
-        }
-      }
-      assert.deepEqual(errors, [], 'installability errors');
-
-      const { url, data, errors: manifestErrors } = await cdp.send('Page.getAppManifest');
-      assert.equal(url, `${site.url}manifest.webmanifest`);
-      assert.deepEqual(manifestErrors, [], 'what Chromium found wrong in the manifest');
-      const manifest = JSON.parse(data);
-      assert.equal(manifest.name, 'Vostrelin Game Collection I');
-      assert.ok(manifest.short_name && manifest.short_name.length <= 12, `short name ${manifest.short_name}`);
-      assert.ok(['standalone', 'fullscreen'].includes(manifest.display), `display ${manifest.display}`);
-      assert.equal(manifest.background_color, '#000000');
-      assert.equal(manifest.theme_color, '#000000');
-      assert.equal(manifest.lang, 'en');
-      assert.deepEqual(manifest.categories, ['games']);
-      // Relative to the folder, so that the page installs from whatever path a server gives it.
-      for (const key of ['start_url', 'scope']) {
-        assert.equal(new URL(manifest[key], url).href, site.url, key);
-      }
-
-      // Each icon says what it is for: the plain ones as PNGs of the two sizes that browsers ask for
-      // and as SVG; one to be masked, as large as the largest plain one.
-      assert.ok(manifest.icons.every((icon) => icon.purpose), 'an icon without a purpose');
-      const sizesFor = (purpose) =>
-        manifest.icons.filter((icon) => icon.purpose.split(' ').includes(purpose)).map((icon) => icon.sizes).sort();
-      assert.deepEqual(sizesFor('any'), ['192x192', '512x512', 'any']);
-      assert.deepEqual(sizesFor('maskable'), ['512x512']);
-      // A narrow screenshot for phones and a wide one for larger screens, each with its words.
-      const factors = manifest.screenshots.map((shot) => shot.form_factor).sort();
-      assert.deepEqual(factors, ['narrow', 'wide']);
-      for (const shot of manifest.screenshots) {
-        const [width, height] = shot.sizes.split('x').map(Number);
-        assert.equal(shot.form_factor, height > width ? 'narrow' : 'wide', `${shot.src} is ${shot.sizes}`);
-        assert.ok(shot.label, `${shot.src} has no label`);
-      }
-
-      // Every picture that the manifest and the page name loads from the site as an image of the
-      // type and the size they say (the apple-touch-icon's size is the one iOS asks for).
-      const appleIcon = await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]')?.href);
-      assert.ok(appleIcon, 'the page links no apple-touch-icon');
-      const pictures = [
-        ...manifest.icons,
-        ...manifest.screenshots,
-        { src: appleIcon, type: 'image/png', sizes: '180x180' },
-      ].map((picture) => ({ ...picture, src: new URL(picture.src, url).href }));
-      const loaded = await page.evaluate(
-        (sources) =>
-          Promise.all(
-            sources.map(async (src) => {
-              const response = await fetch(src);
-              const image = new Image();
-              image.src = src;
-              try {
-                await image.decode();
-              } catch (error) {
-                return { status: response.status, error: String(error) };
-              }
-              const type = response.headers.get('Content-Type');
-              return { status: response.status, type, sizes: `${image.naturalWidth}x${image.naturalHeight}` };
-            }),
-          ),
-        pictures.map((picture) => picture.src),
-      );
-      for (const [i, picture] of pictures.entries()) {
-        const got = loaded[i];
-        assert.equal(got.status, 200, picture.src);
-        assert.equal(got.error, undefined, picture.src);
-        assert.equal(got.type, picture.type, picture.src);
-        if (picture.sizes !== 'any') {
-          assert.equal(got.sizes, picture.sizes, picture.src);
-        }
-      }
-
-      const masked = [...manifest.icons.filter((icon) => icon.purpose === 'maskable').map((icon) => icon.src), appleIcon];
-      for (const src of masked) {
-        const file = join(siteFolder(), new URL(src, url).pathname.slice(new URL(site.url).pathname.length));
-        assert.deepEqual(launcherIconProblems(readFileSync(file)), [], src);
-      }
+      await inInstallingProfile(site, async ({ page, cdp, errors }) => {
+        assert.deepEqual(errors, [], 'installability errors');
+        await checkManifest(site, page, cdp);
+      });
     } finally {
-      await context.close();
       await site.close();
-      rmSync(profile, { recursive: true, force: true });
     }
   });
 });
+
+// What Chromium reads of the manifest of `site`'s page, and the pictures that it and the page name.
+async function checkManifest(site, page, cdp) {
+  const { url, data, errors: manifestErrors } = await cdp.send('Page.getAppManifest');
+  assert.equal(url, `${site.url}manifest.webmanifest`);
+  assert.deepEqual(manifestErrors, [], 'what Chromium found wrong in the manifest');
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'Vostrelin Game Collection I');
+  assert.ok(manifest.short_name && manifest.short_name.length <= 12, `short name ${manifest.short_name}`);
+  assert.ok(['standalone', 'fullscreen'].includes(manifest.display), `display ${manifest.display}`);
+  assert.equal(manifest.background_color, '#000000');
+  assert.equal(manifest.theme_color, '#000000');
+  assert.equal(manifest.lang, 'en');
+  assert.deepEqual(manifest.categories, ['games']);
+  // Relative to the folder, so that the page installs from whatever path a server gives it.
+  for (const key of ['start_url', 'scope']) {
+    assert.equal(new URL(manifest[key], url).href, site.url, key);
+  }
+
+  // Each icon says what it is for: the plain ones as PNGs of the two sizes that browsers ask for
+  // and as SVG; one to be masked, as large as the largest plain one.
+  assert.ok(manifest.icons.every((icon) => icon.purpose), 'an icon without a purpose');
+  const sizesFor = (purpose) =>
+    manifest.icons.filter((icon) => icon.purpose.split(' ').includes(purpose)).map((icon) => icon.sizes).sort();
+  assert.deepEqual(sizesFor('any'), ['192x192', '512x512', 'any']);
+  assert.deepEqual(sizesFor('maskable'), ['512x512']);
+  // A narrow screenshot for phones and a wide one for larger screens, each with its words.
+  const factors = manifest.screenshots.map((shot) => shot.form_factor).sort();
+  assert.deepEqual(factors, ['narrow', 'wide']);
+  for (const shot of manifest.screenshots) {
+    const [width, height] = shot.sizes.split('x').map(Number);
+    assert.equal(shot.form_factor, height > width ? 'narrow' : 'wide', `${shot.src} is ${shot.sizes}`);
+    assert.ok(shot.label, `${shot.src} has no label`);
+  }
+
+  // Every picture that the manifest and the page name loads from the site as an image of the
+  // type and the size they say (the apple-touch-icon's size is the one iOS asks for).
+  const appleIcon = await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]')?.href);
+  assert.ok(appleIcon, 'the page links no apple-touch-icon');
+  const pictures = [
+    ...manifest.icons,
+    ...manifest.screenshots,
+    { src: appleIcon, type: 'image/png', sizes: '180x180' },
+  ].map((picture) => ({ ...picture, src: new URL(picture.src, url).href }));
+  const loaded = await page.evaluate(
+    (sources) =>
+      Promise.all(
+        sources.map(async (src) => {
+          const response = await fetch(src);
+          const image = new Image();
+          image.src = src;
+          try {
+            await image.decode();
+          } catch (error) {
+            return { status: response.status, error: String(error) };
+          }
+          const type = response.headers.get('Content-Type');
+          return { status: response.status, type, sizes: `${image.naturalWidth}x${image.naturalHeight}` };
+        }),
+      ),
+    pictures.map((picture) => picture.src),
+  );
+  for (const [i, picture] of pictures.entries()) {
+    const got = loaded[i];
+    assert.equal(got.status, 200, picture.src);
+    assert.equal(got.error, undefined, picture.src);
+    assert.equal(got.type, picture.type, picture.src);
+    if (picture.sizes !== 'any') {
+      assert.equal(got.sizes, picture.sizes, picture.src);
+    }
+  }
+
+  const masked = [...manifest.icons.filter((icon) => icon.purpose === 'maskable').map((icon) => icon.src), appleIcon];
+  for (const src of masked) {
+    const file = join(siteFolder(), new URL(src, url).pathname.slice(new URL(site.url).pathname.length));
+    assert.deepEqual(launcherIconProblems(readFileSync(file)), [], src);
+  }
+}

@@ -8,35 +8,19 @@ import { after, afterEach, before, beforeEach, test } from 'node:test';
 import { useSessions } from './support/browser.mjs';
 import { menuRowPoint, selectedRow, showsMenu } from './support/canvas.mjs';
 import { showsBricksField } from './support/games.mjs';
-import { TouchSession } from './support/touch.mjs';
+import { TouchSession, shownButtons } from './support/touch.mjs';
 
 const { reopen } = useSessions({ before, after, beforeEach, afterEach }, { open: false });
 
 // The page, the canvas element and each button that shows, as [left, top, right, bottom] in CSS
 // pixels, each button with the box of its label (its text and small line) inside its border.
 async function measure(s) {
-  return s.page.evaluate(() => {
-    const edges = (r) => [r.left, r.top, r.right, r.bottom];
-    return {
-      page: [0, 0, innerWidth, innerHeight],
-      canvas: edges(document.getElementById('screen').getBoundingClientRect()),
-      buttons: [...document.querySelectorAll('button')]
-        .filter((b) => b.checkVisibility())
-        .map((b) => {
-          const box = b.getBoundingClientRect();
-          const border = parseFloat(getComputedStyle(b).borderLeftWidth);
-          const range = document.createRange();
-          range.selectNodeContents(b);
-          const label = range.getBoundingClientRect();
-          return {
-            name: b.getAttribute('aria-label'),
-            box: edges(box),
-            inside: [box.left + border, box.top + border, box.right - border, box.bottom - border],
-            label: label.width > 0 ? edges(label) : null,
-          };
-        }),
-    };
+  const page = await s.evaluate(() => [0, 0, innerWidth, innerHeight]);
+  const canvas = await s.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
   });
+  return { page, canvas, buttons: await s.evaluate(shownButtons, 'button') };
 }
 
 const within = (a, b, margin = 0) =>

@@ -5,16 +5,13 @@
 // policy: a listener for securitypolicyviolation is in the page before any script of the page runs,
 // and the console holds no error (useSessions checks it after each test).
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
 
-import { Session, StartTimeout, WaitTimeout, siteFolder, useSessions } from './support/browser.mjs';
+import { Session, StartTimeout, inInstallingProfile, siteFolder, useSessions } from './support/browser.mjs';
 import { menuRowPoint, selectedRow, showsMenu, showsPauseScreen } from './support/canvas.mjs';
 import { fallingPiece, showsBricksField, showsWell } from './support/games.mjs';
-import { ChromiumPath, ChromiumSwitches } from './support/chromium.mjs';
 import { serveSite } from './support/site_server.mjs';
 import { Phone, TouchSession } from './support/touch.mjs';
 
@@ -132,27 +129,12 @@ for (const { name, policy } of policies) {
       assert.deepEqual(await violations(s), []);
     });
 
-    // Chromium offers to install only from a profile of its own.
     test('Chromium finds the page installable', async () => {
       const site = await serveSite(siteFolder(), {}, { headers });
-      const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
-      const context = await chromium.launchPersistentContext(profile, { executablePath: ChromiumPath, headless: true, args: ChromiumSwitches });
       try {
-        const page = await context.newPage();
-        await page.goto(site.url, { waitUntil: 'load', timeout: StartTimeout });
-        const cdp = await context.newCDPSession(page);
-        let errors = null;
-        for (const deadline = Date.now() + WaitTimeout; Date.now() < deadline; await page.waitForTimeout(200)) {
-          ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
-          if (errors.length === 0) {
-            break;
-          }
-        }
-        assert.deepEqual(errors, [], 'installability errors');
+        await inInstallingProfile(site, ({ errors }) => assert.deepEqual(errors, [], 'installability errors'));
       } finally {
-        await context.close();
         await site.close();
-        rmSync(profile, { recursive: true, force: true });
       }
     });
   });

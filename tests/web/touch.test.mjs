@@ -27,7 +27,7 @@ import {
   topRow,
 } from './support/games.mjs';
 import { DesktopPictureSets, compareFlatPoints } from './support/pictures.mjs';
-import { ButtonKeys, Phone, PhoneLandscape, Tablet, TouchSession } from './support/touch.mjs';
+import { ButtonKeys, Phone, PhoneLandscape, Tablet, TouchSession, shownButtons } from './support/touch.mjs';
 
 // Where the tests leave the README's pictures of the phone, when CTest names a folder.
 const PhonePictures = process.env.VOSTRELIN_PHONE_PICTURES;
@@ -77,22 +77,8 @@ async function checkControls(s, where) {
 // Every button's label (its text, its small line) inside the button, clear of its border by 2 CSS
 // px at least; the pad's arrows are drawn by its CSS, inside their buttons by construction.
 async function checkLabels(s, where) {
-  const labels = await s.evaluate(() =>
-    [...document.querySelectorAll('.cluster button')]
-      .filter((b) => b.checkVisibility({ opacityProperty: true, checkOpacity: true }))
-      .map((b) => {
-        const box = b.getBoundingClientRect();
-        const border = parseFloat(getComputedStyle(b).borderLeftWidth);
-        const range = document.createRange();
-        range.selectNodeContents(b);
-        const label = range.getBoundingClientRect();
-        return {
-          name: b.getAttribute('aria-label'),
-          inside: [box.left + border, box.top + border, box.right - border, box.bottom - border],
-          label: label.width > 0 ? [label.left, label.top, label.right, label.bottom] : null,
-        };
-      }),
-  );
+  const labels = await s.evaluate(shownButtons, '.cluster button');
+
   assert.ok(labels.filter((l) => l.label).length >= 5, `the labels on ${where}: ${JSON.stringify(labels)}`);
   for (const { name, inside, label } of labels.filter((l) => l.label)) {
     const clear = Math.min(label[0] - inside[0], label[1] - inside[1], inside[2] - label[2], inside[3] - label[3]);

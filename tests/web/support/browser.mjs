@@ -4,13 +4,14 @@
 // pointer and touch events, screenshots read in canvas coordinates, and a record of what the page
 // printed, threw and fetched.
 import assert from 'node:assert/strict';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
 
 import { CanvasHeight, CanvasWidth, Shot, selectedRow, showsMenu } from './canvas.mjs';
-import { ChromiumPath } from './chromium.mjs';
+import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
 import { launchBrowser } from './engine_chromium.mjs';
 import { EngineName, launchEngine, sleep } from './engines.mjs';
 import { SiteFolder, serveSite } from './site_server.mjs';
@@ -29,6 +30,35 @@ export { ChromiumPath, launchBrowser };
 // Waits are generous: CI may run under load, and each wait ends as soon as its condition holds.
 export const StartTimeout = 30_000;
 export const WaitTimeout = 10_000;
+
+// Chromium offers to install a page only from a profile of its own (an incognito context never
+// qualifies): the page of `site` opened in a fresh one, its installability errors asked for until
+// there are none or WaitTimeout has passed, then `check({ page, cdp, errors })` run on it before the
+// profile goes. `cdp` is the page's DevTools session, for what else the check asks.
+export async function inInstallingProfile(site, check) {
+  const profile = mkdtempSync(join(tmpdir(), 'vostrelin-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: ChromiumPath,
+    headless: true,
+    args: ChromiumSwitches,
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(site.url, { waitUntil: 'load', timeout: StartTimeout });
+    const cdp = await context.newCDPSession(page);
+    let errors = null;
+    for (const deadline = Date.now() + WaitTimeout; Date.now() < deadline; await page.waitForTimeout(200)) {
+      ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
+      if (errors.length === 0) {
+        break;
+      }
+    }
+    return await check({ page, cdp, errors });
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
 
 // The engine and the site server shared by the tests of one file; the server sends `headers` with
 // every file.

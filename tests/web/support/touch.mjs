@@ -19,6 +19,28 @@ export const Tablet = { name: 'a tablet', width: 820, height: 1180 };
 // The accessible names of the page's buttons start with the keys they press.
 export const ButtonKeys = ['Up', 'Down', 'Left', 'Right', 'Space', 'A', 'D', 'P', 'Esc'];
 
+// Run in the page: each button of `selector` that shows, with its name, its box and the box inside
+// its border as [left, top, right, bottom] in CSS pixels, and the box of its label (its text and
+// small line), or null for a button drawn without text.
+export function shownButtons(selector) {
+  const edges = (r) => [r.left, r.top, r.right, r.bottom];
+  return [...document.querySelectorAll(selector)]
+    .filter((b) => b.checkVisibility({ opacityProperty: true, checkOpacity: true }))
+    .map((b) => {
+      const box = b.getBoundingClientRect();
+      const border = parseFloat(getComputedStyle(b).borderLeftWidth);
+      const range = document.createRange();
+      range.selectNodeContents(b);
+      const label = range.getBoundingClientRect();
+      return {
+        name: b.getAttribute('aria-label'),
+        box: edges(box),
+        inside: [box.left + border, box.top + border, box.right - border, box.bottom - border],
+        label: label.width > 0 ? edges(label) : null,
+      };
+    });
+}
+
 // Runs in the page: the rectangles of the buttons on show whose name (their label, else their text)
 // starts with `key`; with `click`, the first of them clicked.
 function buttonsInPage({ key, click = false }) {
