@@ -217,16 +217,26 @@ export class Session {
     await this.driver.letFocusGo();
   }
 
-  // Waits until the program's main loop has run `count` more frames, counted by emscripten's hook
-  // before each (Module.preMainLoop): unlike animation frames these run on a hidden page too.
+  // Waits until the program's main loop has run `count` more frames, on a hidden page too, where no
+  // animation frame comes. Every frame reads the clock (performance.now, through emscripten's
+  // emscripten_get_now), and a frame runs in one task of the page's event loop: a task in which the
+  // clock is read counts once. (emscripten's Module.preMainLoop hook cannot count them: the newer
+  // emscripten reads it only when the main loop starts or resumes.)
   async programFrames(count) {
     const start = await this.evaluate(() => {
       if (window.vostrelinLoopFrames === undefined) {
         window.vostrelinLoopFrames = 0;
-        const before = Module.preMainLoop;
-        Module.preMainLoop = () => {
-          ++window.vostrelinLoopFrames;
-          return before?.();
+        const now = performance.now.bind(performance);
+        let counted = false;
+        performance.now = () => {
+          if (!counted) {
+            counted = true;
+            ++window.vostrelinLoopFrames;
+            queueMicrotask(() => {
+              counted = false;
+            });
+          }
+          return now();
         };
       }
       return window.vostrelinLoopFrames;
