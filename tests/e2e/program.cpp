@@ -192,12 +192,15 @@ bool Program::waitForWindow(std::chrono::milliseconds timeout)
         if (!running()) {
             // Under Wine a program's first window needs Wine's desktop process, which Wine starts
             // for it on the case's display. Once in a few hundred cases the program has reported
-            // at once that it cannot open a window: such a start is made once more, and a program
-            // that cannot open its window fails the second start too.
+            // at once that it cannot open a window, or Wine has ended it before it ran at all,
+            // without a word (on a loaded machine; the program itself names every failure of its
+            // start in a line). Such a start is made once more, and a program that cannot open its
+            // window fails the second start too.
+            const std::string said = standardError();
             if (host().wineWindows && !startedAgain_ &&
-                standardError().find("cannot open a window") != std::string::npos) {
+                (said.empty() || said.find("cannot open a window") != std::string::npos)) {
                 std::fprintf(stderr, "Wine did not give the program a window; it is started once more. It said:\n%s",
-                             standardError().c_str());
+                             said.empty() ? "(nothing)\n" : said.c_str());
                 startedAgain_ = true;
                 start();
                 continue;

@@ -30,7 +30,9 @@ class ProgramTest : public testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE(program.waitForWindow()) << program.standardError();
+        ASSERT_TRUE(program.waitForWindow())
+            << (program.running() ? "no window yet" : "ended, exit code " + std::to_string(program.waitForExit(0ms)))
+            << "; it wrote: " << program.standardError();
         program.focus();
         // A pointer left over a menu row by an earlier test would take the selection.
         program.movePointer(0, 0);
