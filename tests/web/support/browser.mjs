@@ -83,7 +83,15 @@ export class Harness {
   // a device), showing the menu; from `site` (a server of serveSite) rather than the harness's.
   async open(testContext, { width = 768, height = 816, kind = Session, site = this.site } = {}) {
     const session = new kind(this, testContext, site);
-    await session.start(width, height);
+    try {
+      await session.start(width, height);
+    } catch (error) {
+      // A page that did not come up is closed here, as the case that asked for it gets no session
+      // to close: WebKitWebDriver keeps one session at a time, and a page left open would stop
+      // every later case from opening its own.
+      await session.close().catch(() => {});
+      throw error;
+    }
     return session;
   }
 }

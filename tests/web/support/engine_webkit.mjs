@@ -167,11 +167,17 @@ class WebKitPage {
       'webkitgtk:browserOptions': { binary: MiniBrowserPath, args: ['--automation'] },
     };
     page.driver = await new Builder().usingServer(url).withCapabilities(capabilities).build();
-    page.version = (await page.driver.getCapabilities()).get('browserVersion');
-    await page.driver.manage().setTimeouts({ script: 120_000, pageLoad: StartTimeout });
-    page.watchesRequests = false;
-    page.rect = null;
-    await page.resize(width, height);
+    try {
+      page.version = (await page.driver.getCapabilities()).get('browserVersion');
+      await page.driver.manage().setTimeouts({ script: 120_000, pageLoad: StartTimeout });
+      page.watchesRequests = false;
+      page.rect = null;
+      await page.resize(width, height);
+    } catch (error) {
+      // The driver keeps one session at a time: a session left open would refuse the next page.
+      await page.driver.quit().catch(() => {});
+      throw error;
+    }
     return page;
   }
 
@@ -183,12 +189,29 @@ class WebKitPage {
 
   async goto(url) {
     await this.driver.get(url);
-    await this.evaluate(recordProblems);
+    await this.recordProblems();
   }
 
   async reload() {
     await this.driver.navigate().refresh();
-    await this.evaluate(recordProblems);
+    await this.recordProblems();
+  }
+
+  // On a loaded machine WebKitWebDriver has once failed the first script after a navigation with
+  // "Could not parse script result", a result it could not read back from the page. The listener's
+  // script may run twice (it puts itself in once), so it is tried again; any other error is the
+  // page's or the driver's, and stops the case.
+  async recordProblems() {
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        return await this.evaluate(recordProblems);
+      } catch (error) {
+        if (attempt === 3 || !String(error?.message).includes('Could not parse script result')) {
+          throw error;
+        }
+        await sleep(100);
+      }
+    }
   }
 
   evaluate(fn, arg) {
