@@ -66,7 +66,13 @@ export class Harness {
   static async start(headers = {}) {
     const harness = new Harness();
     harness.site = await serveSite(siteFolder(), {}, { headers });
-    harness.engine = await launchEngine();
+    try {
+      harness.engine = await launchEngine();
+    } catch (error) {
+      // The file that asked gets no harness to stop, and an open server would keep it running.
+      await harness.site.close();
+      throw error;
+    }
     // Chromium's Playwright browser, for the cases that only it plays.
     harness.browser = harness.engine.browser ?? null;
     console.log(`the page in ${harness.engine.version}`);

@@ -123,10 +123,17 @@ export async function launch() {
       xvfb.stop();
     },
   };
-  // The version that the first session reports.
-  const probe = await WebKitPage.open(driver.url, { width: 640, height: 480 });
-  engine.version = `WebKitGTK ${probe.version}`;
-  await probe.close();
+  // The version that the first session reports. An engine that cannot open a page is stopped here,
+  // as the file that launched it gets no engine to stop, and its display and driver would keep the
+  // test process from ending.
+  try {
+    const probe = await WebKitPage.open(driver.url, { width: 640, height: 480 });
+    engine.version = `WebKitGTK ${probe.version}`;
+    await probe.close();
+  } catch (error) {
+    await engine.close();
+    throw error;
+  }
   return engine;
 }
 
@@ -272,9 +279,9 @@ class WebKitPage {
       height: h,
     });
     let rect = around(width, height);
-    for (let attempt = 0; attempt < 3; ++attempt) {
+    for (let attempt = 0; attempt < 5; ++attempt) {
       await browserWindow.setRect(rect);
-      const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+      const [innerWidth, innerHeight] = await this.settledViewport();
       if (innerWidth === width && innerHeight === height) {
         this.rect = rect;
         this.viewport = { width, height };
@@ -283,6 +290,23 @@ class WebKitPage {
       rect = around(rect.width + width - innerWidth, rect.height + height - innerHeight);
     }
     throw new Error(`MiniBrowser's viewport did not take ${width} x ${height}`);
+  }
+
+  // The viewport's size once the window has taken the one it was given. On a loaded machine a
+  // window takes its size some time after the call that set it returned, and once it passed through
+  // an older size on the way: a size counts when three reads 50 ms apart agree.
+  async settledViewport() {
+    let last = '';
+    let agreeing = 0;
+    for (const deadline = Date.now() + 5_000; agreeing < 3 && Date.now() < deadline; ) {
+      const now = (await this.evaluate(() => [window.innerWidth, window.innerHeight])).join(' ');
+      agreeing = now === last ? agreeing + 1 : 1;
+      last = now;
+      if (agreeing < 3) {
+        await sleep(50);
+      }
+    }
+    return last.split(' ').map(Number);
   }
 
   size() {
@@ -306,6 +330,7 @@ class WebKitPage {
   // Setting the window's size restores it.
   async regainFocus() {
     await this.driver.manage().window().setRect(this.rect);
+    await this.settledViewport();
   }
 
   goOffline() {
