@@ -3,7 +3,7 @@
 import { chromium } from 'playwright-core';
 
 import { ChromiumPath, ChromiumSwitches } from './chromium.mjs';
-import { watchPageEvents } from './engines.mjs';
+import { SharedApiPage } from './engines.mjs';
 
 export async function launchBrowser(switches = []) {
   return chromium.launch({ executablePath: ChromiumPath, headless: true, args: [...ChromiumSwitches, ...switches] });
@@ -20,60 +20,23 @@ export async function launch() {
   };
 }
 
-class ChromiumPage {
+class ChromiumPage extends SharedApiPage {
   static async open(browser, { width, height, context, prepare }) {
-    const page = new ChromiumPage();
-    page.context = await browser.newContext(context ?? { viewport: { width, height }, deviceScaleFactor: 1 });
-    page.page = await page.context.newPage();
+    const browserContext = await browser.newContext(context ?? { viewport: { width, height }, deviceScaleFactor: 1 });
+    const page = new ChromiumPage(await browserContext.newPage());
+    page.context = browserContext;
     await prepare?.(page.page);
-    page.fingers = new Map();
     return page;
   }
 
-  watch(sink) {
-    watchPageEvents(this.page, sink);
-  }
-
-  // The page's events tell everything.
-  async problemsSoFar() {
-    return [];
-  }
-
-  async goto(url, { timeout }) {
-    await this.page.goto(url, { waitUntil: 'load', timeout });
-  }
-
-  async reload({ timeout }) {
-    await this.page.reload({ waitUntil: 'load', timeout });
-  }
-
-  evaluate(fn, arg) {
-    return this.page.evaluate(fn, arg);
+  // Playwright's page, for the cases that only Chromium plays.
+  get page() {
+    return this.tab;
   }
 
   // In CSS pixels, or in device pixels with scale 'device'.
   screenshot({ clip, scale = 'css' } = {}) {
     return this.page.screenshot({ type: 'png', ...(clip ? { clip, scale } : {}) });
-  }
-
-  keyDown(code) {
-    return this.page.keyboard.down(code);
-  }
-
-  keyUp(code) {
-    return this.page.keyboard.up(code);
-  }
-
-  press(code) {
-    return this.page.keyboard.press(code);
-  }
-
-  mouseMove(x, y) {
-    return this.page.mouse.move(x, y);
-  }
-
-  click(x, y) {
-    return this.page.mouse.click(x, y);
   }
 
   async devTools() {

@@ -3,7 +3,7 @@
 // caches and service workers apart) per page, touches as WebDriver pointer actions of type 'touch'.
 import puppeteer from 'puppeteer-core';
 
-import { watchPageEvents, webDriverKey } from './engines.mjs';
+import { SharedApiPage, webDriverKey } from './engines.mjs';
 
 export const FirefoxPath = process.env.VOSTRELIN_FIREFOX ?? '/usr/bin/firefox-esr';
 
@@ -20,60 +20,17 @@ export async function launch() {
 // Puppeteer's BiDi mouse and fingers take whole CSS pixels.
 const whole = Math.round;
 
-class FirefoxPage {
+class FirefoxPage extends SharedApiPage {
   static async open(browser, { width, height }) {
-    const page = new FirefoxPage();
-    page.userContext = await browser.createBrowserContext();
-    page.tab = await page.userContext.newPage();
-    await page.tab.setViewport({ width, height });
-    page.viewport = { width, height };
-    page.fingers = new Map();
+    const userContext = await browser.createBrowserContext();
+    const page = new FirefoxPage(await userContext.newPage(), { key: webDriverKey, point: whole });
+    page.userContext = userContext;
+    await page.resize(width, height);
     return page;
-  }
-
-  watch(sink) {
-    watchPageEvents(this.tab, sink);
-  }
-
-  // The page's events tell everything.
-  async problemsSoFar() {
-    return [];
-  }
-
-  async goto(url, { timeout }) {
-    await this.tab.goto(url, { waitUntil: 'load', timeout });
-  }
-
-  async reload({ timeout }) {
-    await this.tab.reload({ waitUntil: 'load', timeout });
-  }
-
-  evaluate(fn, arg) {
-    return this.tab.evaluate(fn, arg);
   }
 
   screenshot({ clip } = {}) {
     return this.tab.screenshot({ type: 'png', ...(clip ? { clip } : {}) });
-  }
-
-  keyDown(code) {
-    return this.tab.keyboard.down(webDriverKey(code));
-  }
-
-  keyUp(code) {
-    return this.tab.keyboard.up(webDriverKey(code));
-  }
-
-  press(code) {
-    return this.tab.keyboard.press(webDriverKey(code));
-  }
-
-  mouseMove(x, y) {
-    return this.tab.mouse.move(whole(x), whole(y));
-  }
-
-  click(x, y) {
-    return this.tab.mouse.click(whole(x), whole(y));
   }
 
   async fingerDown(id, x, y) {
@@ -105,7 +62,7 @@ class FirefoxPage {
   async loseFocus() {
     const other = await this.userContext.newPage();
     await other.bringToFront();
-    return { keyUp: (code) => other.keyboard.up(webDriverKey(code)), close: () => other.close() };
+    return { keyUp: (code) => other.keyboard.up(this.key(code)), close: () => other.close() };
   }
 
   regainFocus() {

@@ -118,7 +118,7 @@ export function webDriverKey(code) {
 
 // What a page prints and fetches, from the events of a Playwright or a puppeteer page, which are
 // alike: console errors, uncaught errors, every request, the failed ones and responses of 400 or more.
-export function watchPageEvents(page, sink) {
+function watchPageEvents(page, sink) {
   page.on('console', (message) => {
     if (message.type() === 'error') {
       sink.consoleError(message.text());
@@ -132,6 +132,60 @@ export function watchPageEvents(page, sink) {
       sink.badResponse(`${response.status()} ${response.url()}`);
     }
   });
+}
+
+// A page through a driver whose page object has the calls that Playwright and puppeteer share
+// (`goto`, `reload`, `evaluate`, `keyboard`, `mouse` and the page's events): what Chromium's and
+// Firefox's pages do alike. `key` names a key as the driver does; `point` makes a coordinate one
+// the driver takes.
+export class SharedApiPage {
+  constructor(tab, { key = (code) => code, point = (value) => value } = {}) {
+    this.tab = tab;
+    this.key = key;
+    this.point = point;
+    this.fingers = new Map();
+  }
+
+  watch(sink) {
+    watchPageEvents(this.tab, sink);
+  }
+
+  // The page's events tell everything.
+  async problemsSoFar() {
+    return [];
+  }
+
+  async goto(url, { timeout }) {
+    await this.tab.goto(url, { waitUntil: 'load', timeout });
+  }
+
+  async reload({ timeout }) {
+    await this.tab.reload({ waitUntil: 'load', timeout });
+  }
+
+  evaluate(fn, arg) {
+    return this.tab.evaluate(fn, arg);
+  }
+
+  keyDown(code) {
+    return this.tab.keyboard.down(this.key(code));
+  }
+
+  keyUp(code) {
+    return this.tab.keyboard.up(this.key(code));
+  }
+
+  press(code) {
+    return this.tab.keyboard.press(this.key(code));
+  }
+
+  mouseMove(x, y) {
+    return this.tab.mouse.move(this.point(x), this.point(y));
+  }
+
+  click(x, y) {
+    return this.tab.mouse.click(this.point(x), this.point(y));
+  }
 }
 
 // A wait in the test process itself, for a driver that has no wait of its own.
